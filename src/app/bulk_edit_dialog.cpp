@@ -50,7 +50,7 @@ presentation::FlagChoice flag_choice(int state) {
 }  // namespace
 
 BulkEditDialog::BulkEditDialog(Parts parts, QWidget* parent)
-    : QDialog(parent), p_(std::move(parts)), form_(p_.keys.size(), p_.payments, p_.durations) {
+    : QDialog(parent), p_(std::move(parts)), form_(p_.keys.size(), p_.payments, p_.durations, p_.frames) {
   setWindowTitle(u("Ausgewählte Artikel bearbeiten"));
   resize(1100, 760);
 
@@ -78,6 +78,32 @@ BulkEditDialog::BulkEditDialog(Parts parts, QWidget* parent)
   column[1]->addWidget(flag_hint);
   column[0]->addStretch(1);
   column[1]->addStretch(1);
+
+  // The description's frame, right above the categories.
+  auto* frame_box = new QGroupBox(u("Beschreibung"), this);
+  auto* frame_grid = new QGridLayout(frame_box);
+  frame_change_ = new QCheckBox(u("ändern"), frame_box);
+  frame_change_->setAccessibleName(u("Vorlage ändern"));
+  frame_change_->setAccessibleDescription(u("Beschreibung"));
+  frame_ = new QComboBox(frame_box);
+  for (const auto& item : form_.frame_items()) frame_->addItem(q(item.caption), q(item.stored));
+  frame_->setCurrentIndex(-1);
+  frame_->setAccessibleDescription(u("Beschreibung"));
+  frame_grid->addWidget(label_for(new QLabel(u("Vorlage:"), frame_box), frame_), 0, 0);
+  frame_grid->addWidget(frame_change_, 0, 1);
+  frame_grid->addWidget(frame_, 0, 2);
+  frame_grid->setColumnStretch(2, 1);
+  column[2]->addWidget(frame_box);
+  connect(frame_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0) return;
+    form_.choose_frame(frame_->itemData(index).toString().toStdString());
+    frame_change_->setChecked(form_.frame_ticked());
+    schedulePreview();
+  });
+  connect(frame_change_, &QCheckBox::toggled, this, [this](bool on) {
+    form_.tick_frame(on);
+    schedulePreview();
+  });
 
   // Categories, right: the chosen one per slot, and the search that finds them.
   auto* cat_box = new QGroupBox(u("Kategorie"), this);

@@ -48,6 +48,7 @@ class BulkEditDialog : public QDialog {
     std::vector<store::Table::Key> keys;  // the articles chosen
     std::vector<std::string> durations;   // the editor's lists
     catalogue::PaymentNames payments;
+    std::vector<std::string> frames;  // the description frames of the data folder
     const db::Connection& db;    // the category search opens its own connection like it
     std::function<bool()> busy;  // a run holds the connection
     ports::Dialogs& dialogs;
@@ -68,6 +69,8 @@ class BulkEditDialog : public QDialog {
   QWidget* valueControl(store::F field) const;
   QComboBox* wayBox(store::F field) const;   // prices only
   QCheckBox* flagBox(store::F field) const;  // flags: grey, ticked, unticked
+  QCheckBox* frameChangeBox() const { return frame_change_; }  // "Vorlage ändern"
+  QComboBox* frameBox() const { return frame_; }
   QLineEdit* categorySearch() const { return search_; }
   QListWidget* categoryResults() const { return results_; }
   QPushButton* applyButton() const { return apply_; }
@@ -93,6 +96,8 @@ class BulkEditDialog : public QDialog {
     QLineEdit* shown = nullptr;
   };
   CategoryRow categories_[2];
+  QCheckBox* frame_change_ = nullptr;
+  QComboBox* frame_ = nullptr;
   QComboBox* slot_ = nullptr;
   QLineEdit* search_ = nullptr;
   QListWidget* results_ = nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/bulk_form.h"
 
 #include "catalogue/categories.h"
+#include "store/description_frames.h"
 #include "text/number.h"
 
 namespace tellvaro::presentation {
@@ -23,8 +24,11 @@ std::string bulk_applied_status(std::size_t changed) {
 }
 
 BulkForm::BulkForm(std::size_t articles, const catalogue::PaymentNames& payments,
-                   std::vector<std::string> durations)
-    : articles_(articles), payments_(payments), durations_(std::move(durations)) {
+                   std::vector<std::string> durations, std::vector<std::string> frames)
+    : articles_(articles),
+      payments_(payments),
+      durations_(std::move(durations)),
+      frames_(std::move(frames)) {
   const std::pair<BulkGroup, const char*> boxes[] = {
       {BulkGroup::Prices, "Preise"},
       {BulkGroup::Article, "Artikel"},
@@ -149,6 +153,19 @@ bool BulkForm::category_ticked(catalogue::Slot slot) const {
   return categories_[slot_index(slot)].ticked;
 }
 
+std::vector<BulkForm::Item> BulkForm::frame_items() const {
+  std::vector<Item> out{{std::string(store::kNoFrame), ""}};
+  for (const auto& name : frames_) out.push_back({name, name});
+  return out;
+}
+
+void BulkForm::choose_frame(std::string frame) {
+  frame_.frame = std::move(frame);
+  frame_.ticked = true;
+}
+
+void BulkForm::tick_frame(bool on) { frame_.ticked = on; }
+
 workspace::BulkChange BulkForm::change() const {
   workspace::BulkChange c;
   for (const auto& f : workspace::bulk_fields()) {
@@ -169,6 +186,7 @@ workspace::BulkChange BulkForm::change() const {
     c.categories.push_back({i == 0 ? catalogue::Slot::First : catalogue::Slot::Second,
                             r.match.value_or(catalogue::CategoryMatch{})});
   }
+  if (frame_.ticked) c.frame = frame_.frame;
   return c;
 }
 

@@ -32,9 +32,10 @@ std::string bulk_applied_status(std::size_t changed);
 class BulkForm {
  public:
   // For `articles` articles; the payment names read at start caption the payment boxes, and
-  // only the boxes the auction house named are offered. `durations` are the editor's list.
+  // only the boxes the auction house named are offered. `durations` are the editor's list,
+  // `frames` the description frames of the data folder.
   BulkForm(std::size_t articles, const catalogue::PaymentNames& payments,
-           std::vector<std::string> durations);
+           std::vector<std::string> durations, std::vector<std::string> frames = {});
 
   struct Group {
     std::string title;
@@ -76,6 +77,13 @@ class BulkForm {
   void tick_category(catalogue::Slot slot, bool on);
   bool category_ticked(catalogue::Slot slot) const;
 
+  // The description frame: "(keine Vorlage)" first (it takes the frame off and gives every
+  // article its own text back), then every frame. Choosing one ticks it.
+  std::vector<Item> frame_items() const;
+  void choose_frame(std::string frame);
+  void tick_frame(bool on);
+  bool frame_ticked() const { return frame_.ticked; }
+
   // What the controls ask for, in the core's order of the fields.
   workspace::BulkChange change() const;
 
@@ -114,6 +122,11 @@ class BulkForm {
   std::vector<Group> groups_;
   std::map<store::F, State> fields_;
   CategoryState categories_[2];
+  std::vector<std::string> frames_;
+  struct FrameState {
+    bool ticked = false;
+    std::string frame;  // "" for none
+  } frame_;
 };
 
 }  // namespace tellvaro::presentation

@@ -185,17 +185,20 @@ void BulkEditTest::screenshot() {
   payments.name = {"Überweisung", "Nachnahme", "PayPal", "Barzahlung bei Abholung"};
   payments.shown = 4;
   f.ws->set_payment_names(payments);
+  f.ws->frames().save("Shop", "{Beschreibung}<h3>Impressum</h3>");
   f.dialogs.answers.push_back(ports::Answer::Yes);
   w.menus().bulk_edit->trigger();
   auto* dialog = w.bulkEditCommands()->dialog();
   QVERIFY(dialog);
   dialog->wayBox(store::F::Startpreis)->setCurrentIndex(2);
-  qobject_cast<QLineEdit*>(dialog->valueControl(store::F::Startpreis))->setText(u("10"));
+  // Typed, as a seller types: the form hears of typing, not of a text set from outside.
+  QTest::keyClicks(qobject_cast<QLineEdit*>(dialog->valueControl(store::F::Startpreis)), "10");
   dialog->changeBox(store::F::Startpreis)->setChecked(true);
   auto* duration = qobject_cast<QComboBox*>(dialog->valueControl(store::F::Auktionsdauer));
   duration->setCurrentIndex(duration->findText(u("10")));
   dialog->flagBox(store::F::p3)->setCheckState(Qt::Checked);
   dialog->flagBox(store::F::p2)->setCheckState(Qt::Unchecked);
+  dialog->frameBox()->setCurrentIndex(dialog->frameBox()->findText(u("Shop")));
   dialog->updatePreview();
   QCoreApplication::processEvents();
   QVERIFY(dialog->grab().save(QDir(folder).filePath("sammelbearbeitung.png")));

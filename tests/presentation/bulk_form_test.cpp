@@ -176,6 +176,30 @@ TEST(BulkForm, SummaryAndRefusalsBeforeApplying) {
             "Sammelbearbeitung: 2 Artikel geändert. Rückgängig mit Strg+Z in der Tabelle.");
 }
 
+// The frame's list offers taking a frame off first; choosing ticks it, and unticking asks for
+// no frame change at all (not for "none").
+TEST(BulkForm, TheFrameIsChosenTakenOffOrLeftAlone) {
+  BulkForm form(2, {}, {}, {"Laden", "Shop"});
+  std::vector<std::string> captions, stored;
+  for (const auto& item : form.frame_items()) {
+    captions.push_back(item.caption);
+    stored.push_back(item.stored);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"(keine Vorlage)", "Laden", "Shop"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{"", "Laden", "Shop"}));
+
+  EXPECT_FALSE(form.change().frame);
+  form.choose_frame("Shop");
+  EXPECT_TRUE(form.frame_ticked());
+  EXPECT_EQ(form.change().frame, std::optional<std::string>("Shop"));
+  EXPECT_FALSE(form.refusal());
+  form.choose_frame("");
+  EXPECT_EQ(form.change().frame, std::optional<std::string>(""));
+  form.tick_frame(false);
+  EXPECT_FALSE(form.change().frame);
+  EXPECT_TRUE(form.change().empty());
+}
+
 // The bulk change stores a category as the browser stores it.
 TEST(BulkForm, ACategoryIsStoredAsTheBrowserStoresIt) {
   // Five levels and a leaf below them: the leaf takes the fifth place, as in a browse.
