@@ -205,6 +205,12 @@ std::string frame_problem(std::string_view frame) {
     return "Die Vorlage enthält keinen Platzhalter {Beschreibung}: die Beschreibung des Artikels "
            "ginge verloren.";
   if (own > 1) return "Die Vorlage enthält den Platzhalter {Beschreibung} mehr als einmal.";
+  // Told now rather than at each article's transfer or send, which would refuse them there.
+  if (const auto chars = text::chars_outside_cp1252(frame); !chars.empty()) {
+    std::string m = "Die Vorlage enthält Zeichen, die das Auktionshaus nicht speichern kann:";
+    for (std::size_t k = 0; k < chars.size(); ++k) m += (k ? ", \"" : " \"") + chars[k] + "\"";
+    return m + ".";
+  }
   return "";
 }
 

@@ -75,6 +75,9 @@ TEST(DescriptionFrames, PlaceholdersNamingNoFieldAreRefused) {
       {"{Beschreibung} {artikelname}", "Meinten Sie {Artikelname}?"},
       {"<p>{Artikelname}</p>", "keinen Platzhalter {Beschreibung}"},
       {"<!--Vorlage: Shop-->{Beschreibung}", "nicht mit dem Kommentar"},
+      // The auction house stores Windows-1252: the euro sign is there, an arrow is not.
+      {"{Beschreibung} 5 \u20AC", ""},
+      {"{Beschreibung} \u2192 Impressum \u2192", "nicht speichern kann: \"\u2192\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);

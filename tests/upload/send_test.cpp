@@ -1158,7 +1158,9 @@ TEST_F(SendTest, AFramedDescriptionIsSentFilledInAndCheckedLikeAnyText) {
       {"Kaputt", "{Beschreibung}{Versandkosten}",
        "Vase: Die Vorlage \"Kaputt\" der Beschreibung ist fehlerhaft: Die Vorlage enthält den "
        "Platzhalter {Versandkosten}"},
-      {"Haken", "{Beschreibung} \xE2\x9C\x93", "Beschreibung: \"\xE2\x9C\x93\""},
+      {"Haken", "{Beschreibung} \xE2\x9C\x93",
+       "Vase: Die Vorlage \"Haken\" der Beschreibung ist fehlerhaft: Die Vorlage enthält Zeichen, "
+       "die das Auktionshaus nicht speichern kann: \"\xE2\x9C\x93\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);

@@ -7,6 +7,7 @@
 #include "store/table.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "text/error.h"
 #include "upload/auction_row.h"
 #include "upload/column_limits.h"
 
@@ -353,7 +354,9 @@ TEST(Transfer, AFrameThatIsMissingOrBrokenIsAGap) {
   tellvaro::test::TempDir root;
   store::FrameFolder frames(root.folder());
   frames.save("Shop", "{Beschreibung}<p>Impressum</p>");
-  frames.save("Haken", "{Beschreibung} \xE2\x9C\x93");
+  // Saving refuses both; files written by hand (or by an older version) can still hold them.
+  EXPECT_THROW(frames.save("Haken", "{Beschreibung} \xE2\x9C\x93"), Error);
+  test::write_file(frames.folder() + "Haken.html", "{Beschreibung} \xE2\x9C\x93");
   test::write_file(frames.folder() + "Kaputt.html", "{Beschreibung}{Versandkosten}");
   const auto framed = [](const char* name, const char* frame) {
     store::Record r = complete_article(name);
@@ -376,17 +379,17 @@ TEST(Transfer, AFrameThatIsMissingOrBrokenIsAGap) {
   tb.dialogs.answers = {ports::Answer::Yes};
   const auto all =
       transfer_all(tb.articles.shown(), tb.uploads, tb.dialogs, tb.sink, {}, nullptr, &frames);
-  EXPECT_EQ(all.transferred, 2u);
-  EXPECT_EQ(all.incomplete, 2u);
-  EXPECT_EQ(all.unstorable, 1u);
-  ASSERT_EQ(tb.protocol.size(), 5u);
+  EXPECT_EQ(all.transferred, 1u);
+  EXPECT_EQ(all.incomplete, 3u);
+  ASSERT_EQ(tb.protocol.size(), 6u);
   EXPECT_EQ(tb.protocol[0], "Artikel:Ohne Vorlage ist unvolständig !!!");
   EXPECT_EQ(tb.protocol[1].rfind("Die Vorlage \"Weg\" der Beschreibung fehlt", 0), 0u);
   EXPECT_EQ(tb.protocol[2], "Artikel:Kaputte Vorlage ist unvolständig !!!");
   EXPECT_NE(tb.protocol[3].find("{Versandkosten}"), std::string::npos) << tb.protocol[3];
-  EXPECT_NE(tb.protocol[4].find("Beschreibung: \"\xE2\x9C\x93\""), std::string::npos)
-      << tb.protocol[4];
-  ASSERT_EQ(tb.uploads.count(), 2u);
+  EXPECT_EQ(tb.protocol[4], "Artikel:Mit Haken ist unvolständig !!!");
+  EXPECT_NE(tb.protocol[5].find("nicht speichern kann: \"\xE2\x9C\x93\""), std::string::npos)
+      << tb.protocol[5];
+  ASSERT_EQ(tb.uploads.count(), 1u);
   EXPECT_EQ(store::frame_of(
                 tb.uploads.row(0)[store::index_of(store::F::Beschreibung)].as_string()->c_str()),
             "Shop");
