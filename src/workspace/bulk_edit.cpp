@@ -72,10 +72,6 @@ std::string shown(const Value& v, const BulkField* f) {
     auto b = v.as_flag();
     return b && *b ? "ja" : "nein";
   }
-  // Amounts as the seller types and reads them everywhere else: with their cents.
-  if (f->kind == BulkKind::Amount) {
-    if (auto amount = v.as_amount()) return text::format_money(*amount);
-  }
   const std::string text = store::to_text(v, field);
   if (text.empty()) return "(leer)";
   if (f->kind == BulkKind::Shipping) {

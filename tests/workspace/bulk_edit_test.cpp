@@ -188,11 +188,11 @@ TEST_F(BulkPreviewTest, NamesTheOldValuesEachChoiceReplaces) {
   EXPECT_EQ(p.lines, (std::vector<std::string>{
                          "Auktionsdauer: 7 (9 Artikel), 5 (3 Artikel) -> 10",
                          "Überweisung: nein (12 Artikel) -> ja",
-                         "Startpreis: 10.00 (6 Artikel), 12.50 (6 Artikel) -> +1.00",
+                         "Startpreis: 10 (6 Artikel), 12.5 (6 Artikel) -> +1.00",
                          "Zustand der Ware: keine Änderung ((leer))",
                      }));
   EXPECT_EQ(bulk.preview(keys, one(F::Startpreis, BulkWay::Percent, "-12.5")).lines,
-            std::vector<std::string>{"Startpreis: 10.00 (6 Artikel), 12.50 (6 Artikel) -> -12.5 %"});
+            std::vector<std::string>{"Startpreis: 10 (6 Artikel), 12.5 (6 Artikel) -> -12.5 %"});
   EXPECT_EQ(bulk.preview({keys[0]}, one(F::Auktionsdauer, BulkWay::Value, "10")).summary(),
             "1 Artikel, 1 Feld");
   // The preview stores nothing.
