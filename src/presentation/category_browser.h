@@ -7,17 +7,8 @@
 #include <string>
 #include <vector>
 
+// Declares db::Connection, store::Table and catalogue::CategoryMatch for this header too.
 #include "catalogue/categories.h"
-
-namespace tellvaro::db {
-class Connection;
-}
-namespace tellvaro::store {
-class Table;
-}
-namespace tellvaro::catalogue {
-struct CategoryMatch;
-}
 
 namespace tellvaro::presentation {
 

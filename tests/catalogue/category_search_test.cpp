@@ -7,28 +7,17 @@
 #include "db/connection.h"
 #include "support/accounts.h"
 #include "support/auction_house.h"
+#include "support/category_trees.h"
 #include "text/error.h"
 
 namespace tellvaro::catalogue {
 namespace {
 
-// Tiefe runs seven levels deep; Waise and Kreis never reach the top; names with an apostrophe,
-// a percent sign and an underscore.
-constexpr const char* kTree =
-    "delete from tv_auktionshaus.categories;"
-    "insert into tv_auktionshaus.categories (cat_id, parent_id, cat_name) values"
-    " (1,0,'Auto & Motorrad'),(2,1,'Ersatzteile'),(3,2,'Zündkerzen'),(4,2,'ZÜNDSPULEN'),"
-    " (5,0,'Kinder''s Welt'),(6,5,'Kinder''s Spielzeug'),(7,0,'100% Baumwolle'),"
-    " (8,0,'a_b_c'),"
-    " (10,0,'Tiefe'),(11,10,'T2'),(12,11,'T3'),(13,12,'T4'),(14,13,'T5'),(16,14,'T6'),"
-    " (17,16,'Tiefste Stufe'),"
-    " (30,31,'Waise eins'),(31,30,'Waise zwei'),(40,40,'Kreis')";
-
 class CategorySearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::reset_data();
-    test::admin_exec(kTree);
+    test::admin_exec(test::kSearchTree);
     ASSERT_TRUE(test::connect_app(db)) << db.last_error();
   }
   std::vector<std::string> paths(std::string_view text) {
