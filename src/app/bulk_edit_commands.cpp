@@ -7,30 +7,27 @@
 #include "app/editor_session.h"
 #include "app/error_report.h"
 #include "app/table_grid.h"
+#include "app/window_port.h"
 #include "ports/dialogs.h"
 #include "presentation/bulk_form.h"
 #include "presentation/run_gate.h"
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
 BulkEditCommands::BulkEditCommands(Dependencies dependencies, QObject* parent)
-    : QObject(parent),
-      d_(std::move(dependencies)),
-      editor_(d_.workspace.articles()),
-      edit_(d_.edit),
-      undo_(d_.undo) {
+    : QObject(parent), d_(std::move(dependencies)), editor_(d_.articles) {
   // The grid's own entries. Ctrl+Shift+E is the menu's, everywhere in the window (a second
   // action with it would make the key ambiguous); Ctrl+Z belongs to the grid only, so every
   // text field keeps its own undo.
   d_.grid.addMenuSeparator();
-  grid_edit_ = d_.grid.addMenuEntry(edit_->text());
-  grid_undo_ = d_.grid.addMenuEntry(undo_->text());
+  grid_edit_ = d_.grid.addMenuEntry(d_.edit.text());
+  grid_undo_ = d_.grid.addMenuEntry(d_.undo.text());
   grid_undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   grid_undo_->setShortcutContext(Qt::WidgetShortcut);
-  for (QAction* a : {edit_, grid_edit_}) {
+  for (QAction* a : {&d_.edit, grid_edit_}) {
     connect(a, &QAction::triggered, this, &BulkEditCommands::openDialog);
   }
-  for (QAction* a : {undo_, grid_undo_}) {
+  for (QAction* a : {&d_.undo, grid_undo_}) {
     connect(a, &QAction::triggered, this, &BulkEditCommands::undo);
   }
   showUndo();
@@ -45,15 +42,14 @@ void BulkEditCommands::openDialog() {
     return;
   }
   if (!d_.editor.settle()) return;
-  if (d_.show_articles) d_.show_articles();
+  d_.window.showView(WindowPort::View::Articles);
   std::vector<std::size_t> selected;
   if (auto* selection = d_.grid.selectionModel()) {
     for (const QModelIndex& index : selection->selectedRows()) {
       selected.push_back(static_cast<std::size_t>(index.row()));
     }
   }
-  workspace::Workspace& ws = d_.workspace;
-  const auto targets = workspace::bulk_targets(ws.articles(), selected);
+  const auto targets = workspace::bulk_targets(d_.articles, selected);
   if (!targets.refusal.empty()) {
     d_.dialogs.inform(targets.refusal);
     return;
@@ -61,13 +57,13 @@ void BulkEditCommands::openDialog() {
   if (!targets.question.empty() && d_.dialogs.ask_yes_no(targets.question) != ports::Answer::Yes) {
     return;
   }
-  editor_.set_payment_names(ws.payment_names());
+  editor_.set_payment_names(d_.lists.payment_names());
   const auto keys = targets.keys;
   dialog_ = new BulkEditDialog(
-      {editor_, keys, ws.durations(), ws.payment_names(), ws.frames().names(), ws.db(),
+      {editor_, keys, d_.lists.durations(), d_.lists.payment_names(), d_.frames.names(), d_.db,
        [this] { return !d_.gate.allows(presentation::Command::BrowseCategories); }, d_.dialogs,
        [this, keys](const workspace::BulkChange& change) { return apply(keys, change); }},
-      d_.window);
+      &d_.parent);
   dialog_->setAttribute(Qt::WA_DeleteOnClose);
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->open();
@@ -81,9 +77,7 @@ bool BulkEditCommands::apply(const std::vector<store::Table::Key>& keys,
     return false;
   }
   showUndo();
-  if (d_.status) {
-    d_.status(QString::fromStdString(presentation::bulk_applied_status(changed)));
-  }
+  d_.window.showStatus(presentation::bulk_applied_status(changed));
   return true;
 }
 
@@ -93,14 +87,14 @@ void BulkEditCommands::undo() {
   showUndo();
   if (!outcome.done) {
     d_.dialogs.inform(outcome.message);
-  } else if (d_.status) {
-    d_.status(QString::fromStdString(outcome.message));
+  } else {
+    d_.window.showStatus(outcome.message);
   }
 }
 
 void BulkEditCommands::showUndo() {
   const bool can = editor_.can_undo();
-  undo_->setEnabled(can);
+  d_.undo.setEnabled(can);
   grid_undo_->setEnabled(can);
 }
 

@@ -7,8 +7,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
+#include "store/description_frames.h"
 #include "workspace/bulk_edit.h"
 
 class QAction;
@@ -20,8 +20,11 @@ class Dialogs;
 namespace tellvaro::presentation {
 class RunGate;
 }
+namespace tellvaro::db {
+class Connection;
+}
 namespace tellvaro::workspace {
-class Workspace;
+class ReferenceLists;
 }
 
 namespace tellvaro::app {
@@ -29,23 +32,26 @@ namespace tellvaro::app {
 class BulkEditDialog;
 class EditorSession;
 class TableGrid;
+class WindowPort;
 
 class BulkEditCommands : public QObject {
   Q_OBJECT
 
  public:
   struct Dependencies {
-    workspace::Workspace& workspace;
+    store::Table& articles;
+    const workspace::ReferenceLists& lists;  // durations and payment names to choose from
+    const store::FrameFolder& frames;        // the description frames to choose from
+    const db::Connection& db;                // the category search opens a connection like it
     const presentation::RunGate& gate;
     TableGrid& grid;  // the article grid: its selection, its context menu
     ports::Dialogs& dialogs;
-    QWidget* window;                             // parent of the dialog
-    EditorSession& editor;                       // settled before articles are changed
-    std::function<void()> show_articles;         // the article view to the front
-    std::function<void(const QString&)> status;  // a line in the status bar
+    QWidget& parent;        // of the dialog
+    EditorSession& editor;  // settled before articles are changed
+    WindowPort& window;     // the article view to the front, a line in the status bar
     // The menu's two items; the grid gets its own entries.
-    QAction* edit = nullptr;
-    QAction* undo = nullptr;
+    QAction& edit;
+    QAction& undo;
   };
   explicit BulkEditCommands(Dependencies dependencies, QObject* parent = nullptr);
 
@@ -65,8 +71,6 @@ class BulkEditCommands : public QObject {
 
   Dependencies d_;
   workspace::BulkEditor editor_;
-  QAction* edit_;
-  QAction* undo_;
   QAction* grid_edit_ = nullptr;
   QAction* grid_undo_ = nullptr;
   QPointer<BulkEditDialog> dialog_;

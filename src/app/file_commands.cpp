@@ -1,25 +1,19 @@
 #include "app/file_commands.h"
 
 #include <QAction>
-#include <QStatusBar>
 
 #include "app/editor_session.h"
 #include "app/error_report.h"
+#include "app/window_port.h"
 #include "media/pictures.h"
 #include "ports/dialogs.h"
 #include "presentation/run_gate.h"
 #include "store/csv.h"
+#include "store/table.h"
 #include "store/table_commands.h"
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
-
-namespace {
-
-// How long the status line shows what "Öffnen" kept.
-constexpr int kStatusMilliseconds = 15000;
-
-}  // namespace
 
 FileCommands::FileCommands(Dependencies dependencies, QObject* parent)
     : QObject(parent), d_(dependencies) {
@@ -32,25 +26,22 @@ FileCommands::FileCommands(Dependencies dependencies, QObject* parent)
 
 void FileCommands::open() {
   if (!d_.editor.settle()) return;
-  workspace::Workspace& ws = d_.workspace;
   run_guarded(d_.dialogs, [&] {
-    if (auto said = store::open_article_file(ws.articles(), ws.program_folder(), d_.dialogs)) {
-      d_.status.showMessage(QString::fromStdString(*said), kStatusMilliseconds);
+    if (auto said = store::open_article_file(d_.articles, d_.program_folder, d_.dialogs)) {
+      d_.window.showStatus(*said);
     }
   });
 }
 
 void FileCommands::save() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::SaveFiles) || !d_.editor.settle()) return;
-  run_guarded(d_.dialogs, [&] { ws.save_standard_files(); });
+  run_guarded(d_.dialogs, [&] { d_.standard_files.save_standard_files(); });
 }
 
 void FileCommands::saveAs() {
   if (!d_.editor.settle()) return;
-  workspace::Workspace& ws = d_.workspace;
   run_guarded(d_.dialogs,
-              [&] { store::save_articles_as(ws.articles(), ws.program_folder(), d_.dialogs); });
+              [&] { store::save_articles_as(d_.articles, d_.program_folder, d_.dialogs); });
 }
 
 void FileCommands::importFile() {
@@ -60,23 +51,21 @@ void FileCommands::importFile() {
     return;
   }
   if (!d_.editor.settle()) return;
-  workspace::Workspace& ws = d_.workspace;
-  auto path = d_.dialogs.open_file(ws.program_folder(), std::string(store::kCsvFileTypes));
+  auto path = d_.dialogs.open_file(d_.program_folder, std::string(store::kCsvFileTypes));
   if (!path) return;
   run_guarded(d_.dialogs, [&] {
-    auto result = media::import_articles_with_pictures(ws.articles(), *path, ws.picture_folder());
+    auto result = media::import_articles_with_pictures(d_.articles, *path, d_.picture_folder);
     d_.dialogs.inform(store::import_summary(result));
   });
 }
 
 void FileCommands::exportFile() {
   if (!d_.editor.settle()) return;
-  workspace::Workspace& ws = d_.workspace;
-  auto path = d_.dialogs.save_file(ws.program_folder(), std::string(store::kCsvFileTypes));
+  auto path = d_.dialogs.save_file(d_.program_folder, std::string(store::kCsvFileTypes));
   if (!path) return;
   path = store::with_csv_extension(*path);
   run_guarded(d_.dialogs, [&] {
-    const std::size_t n = store::export_articles_csv(ws.articles(), *path);
+    const std::size_t n = store::export_articles_csv(d_.articles, *path);
     d_.dialogs.inform(store::export_summary(n, *path));
   });
 }

@@ -7,8 +7,9 @@
 
 #include <QObject>
 
+#include <string>
+
 class QAction;
-class QStatusBar;
 
 namespace tellvaro::ports {
 class Dialogs;
@@ -16,24 +17,31 @@ class Dialogs;
 namespace tellvaro::presentation {
 class RunGate;
 }
+namespace tellvaro::store {
+class Table;
+}
 namespace tellvaro::workspace {
-class Workspace;
+class StandardFiles;
 }
 
 namespace tellvaro::app {
 
 class EditorSession;
+class WindowPort;
 
 class FileCommands : public QObject {
   Q_OBJECT
 
  public:
   struct Dependencies {
-    workspace::Workspace& workspace;
+    store::Table& articles;
+    const std::string& program_folder;  // the file choosers start there, backups go there
+    const std::string& picture_folder;  // where a CSV file's pictures are copied
+    workspace::StandardFiles& standard_files;
     const presentation::RunGate& gate;
     EditorSession& editor;  // settled before a file is read from or written
     ports::Dialogs& dialogs;
-    QStatusBar& status;  // where "Öffnen" says where the old table went
+    WindowPort& window;  // its status line says where "Öffnen" kept the old table
     QAction& open;       // "Öffnen", "Speichern", "Speichern unter"
     QAction& save;
     QAction& save_as;

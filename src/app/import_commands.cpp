@@ -6,6 +6,7 @@
 
 #include "app/error_report.h"
 #include "app/view_import.h"
+#include "app/window_port.h"
 #include "import/auction_import.h"
 #include "import/transfer_back.h"
 #include "ports/dialogs.h"
@@ -14,7 +15,10 @@
 #include "presentation/run_gate.h"
 #include "runs/database_read.h"
 #include "runs/import_run.h"
+#include "session/session.h"
+#include "store/table.h"
 #include "text/error.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
 
@@ -35,7 +39,7 @@ ImportCommands::ImportCommands(Dependencies dependencies, QObject* parent)
         if (runs::forward_progress(e, d_.progress) || e.kind != runs::RunEvent::Kind::Note) return;
         // Seen where the run was started, and kept in the connection status list as before.
         d_.view.addNote(e.line);
-        if (d_.note) d_.note(e.line.toStdString());
+        d_.window.noteConnection(e.line.toStdString());
       },
       Qt::QueuedConnection);
   connect(run_, &runs::BackgroundRun::finished, this, &ImportCommands::finish);
@@ -52,11 +56,11 @@ bool ImportCommands::running() const { return run_->running(); }
 void ImportCommands::stopAfterCurrent() { run_->requestStop(); }
 
 void ImportCommands::showCounts() {
-  workspace::Workspace& ws = d_.workspace;
+  db::Connection& window_db = d_.inputs.db();
   // Without a database the captions keep their last counts; the connection status list on the
   // editor says why already. A running send holds the connection.
-  if (!ws.db().connected() || !d_.gate.allows(presentation::Command::CountImports)) return;
-  count_read_->start(ws.db(), [this, user = ws.user().id](db::Connection& db) {
+  if (!window_db.connected() || !d_.gate.allows(presentation::Command::CountImports)) return;
+  count_read_->start(window_db, [this, user = d_.user.id](db::Connection& db) {
     counts_ = importer::count_auctions(db, user);
   });
 }
@@ -74,49 +78,45 @@ void ImportCommands::countsRead() {
 }
 
 void ImportCommands::runImport() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::Import) || run_->running()) return;
   auto request = runs::import_request(
-      {d_.view.currentBox()->isChecked(), d_.view.expiredBox()->isChecked()}, ws);
+      {d_.view.currentBox()->isChecked(), d_.view.expiredBox()->isChecked()}, d_.inputs);
   d_.view.clearNotes();
-  busy_ = std::make_unique<workspace::Workspace::Run>(ws);
+  busy_ = std::make_unique<workspace::RunState::Run>(d_.run_state);
   if (!run_->start(std::move(request))) busy_.reset();
 }
 
 void ImportCommands::finish() {
-  workspace::Workspace& ws = d_.workspace;
   busy_.reset();
   run_guarded(d_.dialogs, [&] {
     if (!run_->failure().empty()) throw Error(run_->failure());
     // The grid hears of the new rows once; it stands on the last of them, as after a walk.
-    const auto added = importer::add_imported(run_->result(), ws.imports());
-    if (!added.empty()) ws.imports().move_to_key(added.back());
+    const auto added = importer::add_imported(run_->result(), d_.imports);
+    if (!added.empty()) d_.imports.move_to_key(added.back());
     if (!run_->result().error.empty()) throw Error(run_->result().error);
   });
   emit runFinished();
 }
 
 void ImportCommands::transferCurrent() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::TransferBack)) return;
   run_guarded(d_.dialogs, [&] {
-    const auto added = importer::transfer_back({ws.imports().values()}, ws.articles());
+    const auto added = importer::transfer_back({d_.imports.values()}, d_.articles);
     // The new article is the one the editor shows.
-    ws.articles().move_to_key(added.back());
+    d_.articles.move_to_key(added.back());
   });
 }
 
 void ImportCommands::transferAll() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::TransferBack)) return;
   run_guarded(d_.dialogs, [&] {
-    store::Table& imports = ws.imports();
+    store::Table& imports = d_.imports;
     imports.post_if_changed();
-    const auto added = importer::transfer_back(imports.shown(), ws.articles());
+    const auto added = importer::transfer_back(imports.shown(), d_.articles);
     // Where a walk through them ends: the import grid on its last record, the editor on the
     // last new article.
     imports.last();
-    if (!added.empty()) ws.articles().move_to_key(added.back());
+    if (!added.empty()) d_.articles.move_to_key(added.back());
   });
 }
 

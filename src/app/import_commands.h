@@ -6,12 +6,10 @@
 // transfers back of the import grid's menu.
 
 #include <QObject>
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "import/auction_import.h"
-#include "workspace/workspace.h"
+#include "workspace/run_state.h"
 
 class QAction;
 
@@ -26,23 +24,38 @@ class ImportRun;
 namespace tellvaro::presentation {
 class RunGate;
 }
+namespace tellvaro::session {
+struct SessionUser;
+}
+namespace tellvaro::store {
+class Table;
+}
+namespace tellvaro::workspace {
+class RunInputs;
+}
 
 namespace tellvaro::app {
 
 class ImportView;
+class WindowPort;
 
 class ImportCommands : public QObject {
   Q_OBJECT
 
  public:
   struct Dependencies {
-    workspace::Workspace& workspace;
+    store::Table& imports;             // where the run's rows arrive
+    store::Table& articles;            // where they are transferred back to
+    const session::SessionUser& user;  // whose auctions are counted
+    // What the run copies in; the counts are read on a connection like the window's, too.
+    workspace::RunInputs& inputs;
+    workspace::RunState& run_state;  // busy while the run works
     const presentation::RunGate& gate;
     ImportView& view;
     QAction& open_view;  // the menu item that shows the view
     ports::Dialogs& dialogs;
     ports::Progress& progress;
-    std::function<void(const std::string&)> note;  // the connection status list
+    WindowPort& window;  // its connection status list keeps the run's notes
   };
   explicit ImportCommands(Dependencies dependencies, QObject* parent = nullptr);
   // Waits for its reads and runs while it is still whole: they write into it.
@@ -74,7 +87,7 @@ class ImportCommands : public QObject {
   runs::ImportRun* run_ = nullptr;
   runs::DatabaseRead* count_read_ = nullptr;
   importer::Counts counts_;  // written by the count's thread, read once it has ended
-  std::unique_ptr<workspace::Workspace::Run> busy_;
+  std::unique_ptr<workspace::RunState::Run> busy_;
 };
 
 }  // namespace tellvaro::app

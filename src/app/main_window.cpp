@@ -17,8 +17,8 @@
 #include "app/account_commands.h"
 #include "app/bulk_edit_commands.h"
 #include "app/editor/article_editor.h"
-#include "app/editor/pictures_page.h"
 #include "app/editor/category_page.h"
+#include "app/editor/pictures_page.h"
 #include "app/editor_session.h"
 #include "app/error_report.h"
 #include "app/file_commands.h"
@@ -112,11 +112,16 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
   d.progress = new StatusProgress(d.panels[3]);
 
   d.stack = new QStackedWidget(this);
-  d.article_view = new ArticleView({.workspace = &workspace,
-                                    .dialogs = &dialogs,
-                                    .panel_articles = d.panels[0],
-                                    .panel_uploads = d.panels[1],
-                                    .panel_total = d.panels[2]});
+  d.article_view = new ArticleView({.articles = workspace.articles(),
+                                    .uploads = workspace.uploads(),
+                                    .db = workspace.db(),
+                                    .frames = workspace.frames(),
+                                    .picture_folder = workspace.picture_folder(),
+                                    .lists = workspace,
+                                    .dialogs = dialogs,
+                                    .panel_articles = *d.panels[0],
+                                    .panel_uploads = *d.panels[1],
+                                    .panel_total = *d.panels[2]});
   d.upload_view = new UploadView(workspace.uploads(), dialogs, &workspace.listed());
   d.protocol_view = new ProtocolView(workspace.protocol());
   d.import_view = new ImportView(workspace.imports(), dialogs);
@@ -185,11 +190,8 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
   // The commands. The import's comes after the view switch above, so the counts come with
   // the view.
   ArticleEditor* editor = d.article_view->editor();
-  QListWidget* status_list = editor->connectionStatusList();
-  auto note = [status_list](const std::string& line) {
-    status_list->addItem(QString::fromStdString(line));
-  };
-  d.busy_change = workspace.on_busy_change([this](bool busy) { impl_->gate.set_busy(busy); });
+  d.busy_change =
+      workspace.run_state().on_change([this](bool busy) { impl_->gate.set_busy(busy); });
   d.editor_session = std::make_unique<ArticleEditorSession>(*editor, dialogs);
   EditorSession& session = *d.editor_session;
   d.operations = new GridCommands({.store = workspace.store(),
@@ -200,39 +202,54 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
                                    .editor = session,
                                    .dialogs = dialogs},
                                   this);
-  d.send = new SendCommands({.workspace = workspace,
+  d.send = new SendCommands({.uploads = workspace.uploads(),
+                             .protocol = workspace.protocol(),
+                             .frames = workspace.frames(),
+                             .inputs = workspace,
+                             .run_state = workspace.run_state(),
                              .gate = d.gate,
                              .view = *d.upload_view,
                              .dialogs = dialogs,
                              .progress = *d.progress,
-                             .show_protocol = [this] { showView(View::Protocol); }},
+                             .window = *this},
                             this);
   connect(d.send, &SendCommands::runFinished, this, &MainWindow::closeAfterRun,
           Qt::QueuedConnection);
-  d.transfers = new TransferCommands({.workspace = workspace,
+  d.transfers = new TransferCommands({.articles = workspace.articles(),
+                                      .uploads = workspace.uploads(),
+                                      .protocol = workspace.protocol(),
+                                      .frames = workspace.frames(),
+                                      .limits = workspace,
                                       .gate = d.gate,
                                       .view = *d.article_view,
                                       .editor = session,
                                       .send = *d.send,
                                       .dialogs = dialogs},
                                      this);
-  d.import = new ImportCommands({.workspace = workspace,
+  d.import = new ImportCommands({.imports = workspace.imports(),
+                                 .articles = workspace.articles(),
+                                 .user = workspace.user(),
+                                 .inputs = workspace,
+                                 .run_state = workspace.run_state(),
                                  .gate = d.gate,
                                  .view = *d.import_view,
                                  .open_view = *m.imports,
                                  .dialogs = dialogs,
                                  .progress = *d.progress,
-                                 .note = note},
+                                 .window = *this},
                                 this);
   connect(d.import, &ImportCommands::runFinished, this, &MainWindow::closeAfterRun,
           Qt::QueuedConnection);
   // "Meine Artikel aus dem Auktionshaus importieren" is the import view's own menu item.
   connect(m.import_mine, &QAction::triggered, m.imports, &QAction::trigger);
-  d.files = new FileCommands({.workspace = workspace,
+  d.files = new FileCommands({.articles = workspace.articles(),
+                              .program_folder = workspace.program_folder(),
+                              .picture_folder = workspace.picture_folder(),
+                              .standard_files = workspace,
                               .gate = d.gate,
                               .editor = session,
                               .dialogs = dialogs,
-                              .status = *statusBar(),
+                              .window = *this,
                               .open = *m.open,
                               .save = *m.save,
                               .save_as = *m.save_as,
@@ -240,7 +257,8 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
                               .export_file = *m.export_file},
                              this);
 
-  d.connection_notice = workspace.on_connection_notice(note);
+  d.connection_notice =
+      workspace.on_connection_notice([this](const std::string& line) { noteConnection(line); });
   d.account = new AccountCommands({.user = workspace.user(),
                                    .db = workspace.db(),
                                    .gate = d.gate,
@@ -250,18 +268,19 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
                                    .my_bills = *m.my_bills,
                                    .my_messages = *m.my_messages},
                                   this);
-  d.bulk = new BulkEditCommands(
-      {.workspace = workspace,
-       .gate = d.gate,
-       .grid = *d.article_view->grid(),
-       .dialogs = dialogs,
-       .window = this,
-       .editor = session,
-       .show_articles = [this] { showView(View::Articles); },
-       .status = [this](const QString& text) { statusBar()->showMessage(text, 15000); },
-       .edit = m.bulk_edit,
-       .undo = m.bulk_undo},
-      this);
+  d.bulk = new BulkEditCommands({.articles = workspace.articles(),
+                                 .lists = workspace,
+                                 .frames = workspace.frames(),
+                                 .db = workspace.db(),
+                                 .gate = d.gate,
+                                 .grid = *d.article_view->grid(),
+                                 .dialogs = dialogs,
+                                 .parent = *this,
+                                 .editor = session,
+                                 .window = *this,
+                                 .edit = *m.bulk_edit,
+                                 .undo = *m.bulk_undo},
+                                this);
   connect(m.frames, &QAction::triggered, this, [this] { openFrames(); });
 
   bindGate();
@@ -316,19 +335,15 @@ void MainWindow::start(bool restore_journal, const workspace::Opening* opened) {
   auto* journal_timer = new QTimer(this);
   connect(journal_timer, &QTimer::timeout, this, [this] {
     const std::string failed = impl_->workspace.note_journal_edits();
-    if (!failed.empty()) statusBar()->showMessage(QString::fromStdString(failed), 15000);
+    if (!failed.empty()) showStatus(failed);
   });
   journal_timer->start(1000);
-  QListWidget* status_list = editor->connectionStatusList();
   if (opened) {
-    for (const std::string& line : opened->status)
-      status_list->addItem(QString::fromStdString(line));
+    for (const std::string& line : opened->status) noteConnection(line);
     if (!opened->failure.empty()) d.dialogs.error(opened->failure);
     return;
   }
-  d.workspace.connect([status_list](const std::string& line) {
-    status_list->addItem(QString::fromStdString(line));
-  });
+  d.workspace.connect([this](const std::string& line) { noteConnection(line); });
   // Without a connection the status list already says so; a failed read on a live one is shown.
   if (d.workspace.db().connected()) {
     run_guarded(d.dialogs, [&] { d.workspace.load_reference_lists(); });
@@ -395,6 +410,14 @@ void MainWindow::showView(View view) {
       d.menus.imports->setChecked(true);
       break;
   }
+}
+
+void MainWindow::showStatus(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text), 15000);
+}
+
+void MainWindow::noteConnection(const std::string& line) {
+  impl_->article_view->editor()->connectionStatusList()->addItem(QString::fromStdString(line));
 }
 
 MainWindow::View MainWindow::currentView() const {

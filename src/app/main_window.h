@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
+
+#include "app/window_port.h"
 
 class QLabel;
 class QMenu;
@@ -39,7 +42,7 @@ class AccountCommands;
 class EditorSession;
 class BulkEditCommands;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowPort {
   Q_OBJECT
 
  public:
@@ -57,10 +60,13 @@ class MainWindow : public QMainWindow {
   // lines and a failed read are shown where the connection's own would be.
   void start(bool restore_journal = false, const workspace::Opening* opened = nullptr);
 
-  enum class View { Articles, Uploads, Protocol, Imports };
   // Shows one view, hides the others and checks only its menu item. Changes no data.
-  void showView(View view);
+  void showView(View view) override;
   View currentView() const;
+  // A line in the status bar for 15 seconds.
+  void showStatus(const std::string& text) override;
+  // A line in the connection status list on the editor's page "Gebüren".
+  void noteConnection(const std::string& line) override;
 
   // The menu items; items whose work belongs elsewhere are connected by their owners.
   struct Menus {

@@ -4,10 +4,15 @@
 
 #include "app/error_report.h"
 #include "app/view_upload.h"
+#include "app/window_port.h"
 #include "ports/dialogs.h"
 #include "ports/progress.h"
 #include "presentation/run_gate.h"
 #include "runs/send_run.h"
+#include "store/description_frames.h"
+#include "store/table.h"
+#include "upload/protocol.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
 
@@ -24,27 +29,26 @@ SendCommands::~SendCommands() = default;
 
 void SendCommands::told(const runs::RunEvent& e) {
   if (runs::forward_progress(e, d_.progress)) return;
-  workspace::Workspace& ws = d_.workspace;
   using Kind = runs::RunEvent::Kind;
   switch (e.kind) {
     case Kind::ProtocolCleared:
-      ws.protocol().clear();
+      d_.protocol.clear();
       break;
     case Kind::ProtocolLine:
-      ws.protocol().add(e.line.toStdString());
+      d_.protocol.add(e.line.toStdString());
       break;
     case Kind::ProtocolWanted:
-      if (d_.show_protocol) d_.show_protocol();
+      d_.window.showView(WindowPort::View::Protocol);
       break;
     case Kind::ArticleStarted:
       // The grid follows the article being sent, as the seller is used to.
       run_guarded(d_.dialogs, [&] {
-        if (e.count >= 0 && static_cast<std::size_t>(e.count) < ws.uploads().count())
-          ws.uploads().move_to(static_cast<std::size_t>(e.count));
+        if (e.count >= 0 && static_cast<std::size_t>(e.count) < d_.uploads.count())
+          d_.uploads.move_to(static_cast<std::size_t>(e.count));
       });
       break;
     case Kind::ListingsChanged:
-      ws.listed().take_listings(e.listings);
+      d_.inputs.listed().take_listings(e.listings);
       break;
     default:
       break;
@@ -59,16 +63,15 @@ bool SendCommands::running() const { return run_->running(); }
 void SendCommands::stopAfterCurrent() { run_->requestStop(); }
 
 void SendCommands::start(bool all) {
-  workspace::Workspace& ws = d_.workspace;
   // One run at a time, and none while an import holds the tables.
   if (!d_.gate.allows(presentation::Command::Send) || run_->running()) return;
   run_guarded(d_.dialogs, [&] {
-    const store::Table& uploads = ws.uploads();
-    auto job = upload::prepare_send(uploads.shown(), uploads.position(), all, &ws.listed(),
-                                    d_.dialogs, ws.protocol(), &ws.frames());
+    const store::Table& uploads = d_.uploads;
+    auto job = upload::prepare_send(uploads.shown(), uploads.position(), all, &d_.inputs.listed(),
+                                    d_.dialogs, d_.protocol, &d_.frames);
     if (!job) return;
-    busy_ = std::make_unique<workspace::Workspace::Run>(ws);
-    if (!run_->start(runs::send_request(std::move(*job), ws))) busy_.reset();
+    busy_ = std::make_unique<workspace::RunState::Run>(d_.run_state);
+    if (!run_->start(runs::send_request(std::move(*job), d_.inputs))) busy_.reset();
   });
 }
 

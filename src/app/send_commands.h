@@ -6,16 +6,24 @@
 // bar, and its outcome is shown when it ends.
 
 #include <QObject>
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "workspace/workspace.h"
+#include "workspace/run_state.h"
 
 namespace tellvaro::ports {
 class Dialogs;
 class Progress;
 }  // namespace tellvaro::ports
+namespace tellvaro::store {
+class FrameFolder;
+class Table;
+}  // namespace tellvaro::store
+namespace tellvaro::upload {
+class Protocol;
+}
+namespace tellvaro::workspace {
+class RunInputs;
+}
 namespace tellvaro::runs {
 class SendRun;
 struct RunEvent;
@@ -27,18 +35,23 @@ class RunGate;
 namespace tellvaro::app {
 
 class UploadView;
+class WindowPort;
 
 class SendCommands : public QObject {
   Q_OBJECT
 
  public:
   struct Dependencies {
-    workspace::Workspace& workspace;
+    store::Table& uploads;           // the grid follows the article being sent
+    upload::Protocol& protocol;      // the run's lines
+    store::FrameFolder& frames;      // the descriptions' frames
+    workspace::RunInputs& inputs;    // what the run copies in, the memory of listed rows too
+    workspace::RunState& run_state;  // busy while the run works
     const presentation::RunGate& gate;
     UploadView& view;
     ports::Dialogs& dialogs;
     ports::Progress& progress;
-    std::function<void()> show_protocol;
+    WindowPort& window;  // the protocol to the front when it is worth a look
   };
   explicit SendCommands(Dependencies dependencies, QObject* parent = nullptr);
   ~SendCommands() override;
@@ -62,7 +75,7 @@ class SendCommands : public QObject {
 
   Dependencies d_;
   runs::SendRun* run_ = nullptr;
-  std::unique_ptr<workspace::Workspace::Run> busy_;
+  std::unique_ptr<workspace::RunState::Run> busy_;
 };
 
 }  // namespace tellvaro::app

@@ -12,9 +12,11 @@
 #include "ports/dialogs.h"
 #include "presentation/editor_pages.h"
 #include "presentation/run_gate.h"
+#include "store/description_frames.h"
 #include "store/table.h"
+#include "upload/protocol.h"
 #include "upload/transfer.h"
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
 
@@ -34,20 +36,19 @@ bool TransferCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TransferCommands::transferOne() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::TransferToUploads)) return false;
   if (!d_.editor.settle()) return false;
   ArticleEditor* editor = d_.view.editor();
   bool copied = false;
   run_guarded(d_.dialogs, [&] {
     auto result = upload::transfer_one(
-        ws.articles().values(), ws.uploads(), d_.dialogs,
-        [this, &ws](const std::vector<store::Table::Key>& added) {
+        d_.articles.values(), d_.uploads, d_.dialogs,
+        [this](const std::vector<store::Table::Key>& added) {
           // The upload grid shows the new record, and "direkt übertragen" sends it from there.
-          ws.uploads().move_to_key(added.back());
+          d_.uploads.move_to_key(added.back());
           d_.editor.uploadsChanged();
         },
-        ws.column_limits(), &ws.frames());
+        d_.limits.column_limits(), &d_.frames);
     copied = result.copied;
     if (result.missing) editor->showPage(presentation::page_showing(*result.missing));
   });
@@ -55,20 +56,19 @@ bool TransferCommands::transferOne() {
 }
 
 void TransferCommands::transferAll() {
-  workspace::Workspace& ws = d_.workspace;
   if (!d_.gate.allows(presentation::Command::TransferToUploads) || !d_.editor.settle()) return;
   run_guarded(d_.dialogs, [&] {
-    store::Table& articles = ws.articles();
+    store::Table& articles = d_.articles;
     // Settled first: posting may move the record or take it out of the filter.
     articles.post_if_changed();
     const auto result = upload::transfer_all(
-        articles.shown(), ws.uploads(), d_.dialogs,
-        [&ws](const std::string& line) { ws.protocol().add(line); },
-        [this, &ws](const std::vector<store::Table::Key>& added) {
-          ws.uploads().move_to_key(added.back());
+        articles.shown(), d_.uploads, d_.dialogs,
+        [this](const std::string& line) { d_.protocol.add(line); },
+        [this](const std::vector<store::Table::Key>& added) {
+          d_.uploads.move_to_key(added.back());
           d_.editor.uploadsChanged();
         },
-        ws.column_limits(), &ws.frames());
+        d_.limits.column_limits(), &d_.frames);
     // The seller is left where a walk through the articles ends: on the last one.
     if (result.asked_yes) articles.last();
   });

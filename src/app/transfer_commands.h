@@ -14,8 +14,15 @@ class Dialogs;
 namespace tellvaro::presentation {
 class RunGate;
 }
+namespace tellvaro::store {
+class FrameFolder;
+class Table;
+}  // namespace tellvaro::store
+namespace tellvaro::upload {
+class Protocol;
+}
 namespace tellvaro::workspace {
-class Workspace;
+class ColumnLimitsSource;
 }
 
 namespace tellvaro::app {
@@ -29,7 +36,11 @@ class TransferCommands : public QObject {
 
  public:
   struct Dependencies {
-    workspace::Workspace& workspace;
+    store::Table& articles;
+    store::Table& uploads;
+    upload::Protocol& protocol;             // the lines of "alle übertragen"
+    store::FrameFolder& frames;             // a description's frame is filled in
+    workspace::ColumnLimitsSource& limits;  // what the auction house's columns hold
     const presentation::RunGate& gate;
     ArticleView& view;  // grid, menu entries and editor pages
     EditorSession& editor;

@@ -9,7 +9,6 @@
 
 #include "app/accessible.h"
 #include "app/table_grid.h"
-#include "workspace/workspace.h"
 
 namespace tellvaro::app {
 
@@ -18,7 +17,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 ArticleView::ArticleView(ArticleEditor::Dependencies editor, QWidget* parent)
-    : GridView(editor.workspace->articles(), *editor.dialogs,
+    : GridView(editor.articles, editor.dialogs,
                {.kind = presentation::Grid::Articles,
                 .name = u("Artikel-Tabelle"),
                 .editable = true,
@@ -47,8 +46,7 @@ ArticleView::ArticleView(ArticleEditor::Dependencies editor, QWidget* parent)
   filter_box_ = new QCheckBox(u("Filter"));
   filter_box_->setAccessibleName(u("Filter"));
 
-  editor.fee_total = fee_;
-  editor_ = new ArticleEditor(std::move(editor));
+  editor_ = new ArticleEditor(editor, *fee_);
   navigator()->setBeforeEach([this] { editor_->commitPendingEdits(); });
 
   auto* split = new QSplitter(Qt::Horizontal);

@@ -16,7 +16,7 @@ class ArticleView : public GridView {
   Q_OBJECT
 
  public:
-  // `editor` names everything but the fee label, which lives in this view's strip.
+  // The editor's fee label lives in this view's strip.
   explicit ArticleView(ArticleEditor::Dependencies editor, QWidget* parent = nullptr);
 
   ArticleEditor* editor() const { return editor_; }

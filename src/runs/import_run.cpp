@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "text/error.h"
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::runs {
 
@@ -13,11 +13,11 @@ void connect_like(ImportRequest& request, const db::Connection& window_db) {
   request.database = window_db.database();
 }
 
-ImportRequest import_request(importer::Selection selection, workspace::Workspace& workspace) {
+ImportRequest import_request(importer::Selection selection, workspace::RunInputs& inputs) {
   ImportRequest request;
   request.selection = selection;
-  connect_like(request, workspace.db());
-  importer::Services services = workspace.import_services(workspace.db());
+  connect_like(request, inputs.db());
+  importer::Services services = inputs.import_services(inputs.db());
   request.ftp = std::move(services.ftp);
   request.timeouts = services.timeouts;
   request.user_id = std::move(services.user_id);

@@ -13,7 +13,7 @@
 #include "runs/background_run.h"
 
 namespace tellvaro::workspace {
-class Workspace;
+class RunInputs;
 }
 
 namespace tellvaro::runs {
@@ -32,8 +32,8 @@ struct ImportRequest {
 
 // The connection part of a request, copied from the window's connection.
 void connect_like(ImportRequest& request, const db::Connection& window_db);
-// A whole request from what the workspace holds: the way the window starts an import.
-ImportRequest import_request(importer::Selection selection, workspace::Workspace& workspace);
+// A whole request from what the workspace puts together: the way the window starts an import.
+ImportRequest import_request(importer::Selection selection, workspace::RunInputs& inputs);
 
 class ImportRun : public BackgroundRun {
   Q_OBJECT

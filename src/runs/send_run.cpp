@@ -1,6 +1,6 @@
 #include "runs/send_run.h"
 
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::runs {
 
@@ -55,9 +55,9 @@ SendRequest send_request(upload::SendJob job, upload::SendServices services,
   return r;
 }
 
-SendRequest send_request(upload::SendJob job, workspace::Workspace& workspace) {
-  return send_request(std::move(job), workspace.send_services(), workspace.db(),
-                      workspace.feature_fees(), workspace.payment_names(), &workspace.listed());
+SendRequest send_request(upload::SendJob job, workspace::RunInputs& inputs) {
+  return send_request(std::move(job), inputs.send_services(), inputs.db(), inputs.feature_fees(),
+                      inputs.payment_names(), &inputs.listed());
 }
 
 SendRun::SendRun(QObject* parent) : BackgroundRun(parent) {}

@@ -15,7 +15,7 @@
 #include "upload/send.h"
 
 namespace tellvaro::workspace {
-class Workspace;
+class RunInputs;
 }
 
 namespace tellvaro::runs {
@@ -37,8 +37,8 @@ struct SendRequest {
 SendRequest send_request(upload::SendJob job, upload::SendServices services,
                          const db::Connection& window_db, const catalogue::FeatureFees& fees,
                          const catalogue::PaymentNames& payments, const upload::ListedRows* listed);
-// The same from what the workspace holds: the way the window starts a send.
-SendRequest send_request(upload::SendJob job, workspace::Workspace& workspace);
+// The same from what the workspace puts together: the way the window starts a send.
+SendRequest send_request(upload::SendJob job, workspace::RunInputs& inputs);
 
 class SendRun : public BackgroundRun {
   Q_OBJECT

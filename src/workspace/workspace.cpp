@@ -122,7 +122,7 @@ bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program
 }
 
 const upload::ColumnLimits* Workspace::column_limits() {
-  if (!db_.connected() || runs_ > 0) return nullptr;
+  if (!db_.connected() || run_state_.busy()) return nullptr;
   if (!limits_ || limits_session_ != db_.session_id()) {
     try {
       auto limits = std::make_unique<upload::ColumnLimits>(upload::ColumnLimits::read(db_));
@@ -184,20 +184,6 @@ void Workspace::set_feature_fees(const catalogue::FeatureFees& fees) {
 void Workspace::set_payment_names(const catalogue::PaymentNames& names) {
   payments_ = names;
   reference_lists_.notify();
-}
-
-Workspace::Run::Run(Workspace& w) : w_(w) {
-  if (w_.runs_++ == 0) w_.busy_change_.notify(true);
-}
-
-Workspace::Run::~Run() {
-  if (--w_.runs_ == 0) {
-    try {
-      w_.busy_change_.notify(false);
-    } catch (...) {
-      // A view that fails to enable itself again must not end the program from here.
-    }
-  }
 }
 
 }  // namespace tellvaro::workspace

@@ -5,7 +5,8 @@
 // auction-house connection, the reference lists read from it, the upload protocol, and the busy
 // state of a long run. It attaches the fee rule to the article table, so a post anywhere (the
 // editor, a transfer, a copy) stores the same `Gebühr`. main.cpp owns it; the windows and their
-// controllers take a reference and never own any of this.
+// controllers take the pieces or the faces (workspace/faces.h) they use and never own any of
+// this.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,8 @@
 #include "upload/listed_rows.h"
 #include "upload/protocol.h"
 #include "upload/send.h"
+#include "workspace/faces.h"
+#include "workspace/run_state.h"
 
 namespace tellvaro::workspace {
 
@@ -35,7 +38,7 @@ struct Opening {
   std::string failure;              // why a reference list could not be read, "" when none
 };
 
-class Workspace {
+class Workspace final : public RunInputs, public ColumnLimitsSource, public StandardFiles {
  public:
   Workspace(session::Deployment deployment, session::ServiceConfig config,
             session::SessionUser user, std::string program_folder);
@@ -55,14 +58,14 @@ class Workspace {
   store::Table& articles() { return store_.articles; }
   store::Table& uploads() { return store_.uploads; }
   store::Table& imports() { return store_.imports; }
-  db::Connection& db() { return db_; }
+  db::Connection& db() override { return db_; }
   upload::Protocol& protocol() { return protocol_; }
   // What was listed from the upload table, read with the tables.
-  upload::ListedRows& listed() { return listed_; }
+  upload::ListedRows& listed() override { return listed_; }
   // How much text the auction house's columns hold, read once per session of the connection;
   // none without a connection or when the server could not be asked (the send reads them
   // again and stops there).
-  const upload::ColumnLimits* column_limits();
+  const upload::ColumnLimits* column_limits() override;
 
   // --- the tables' standard files ---
   // Loads the three tables and the memory of listed rows; one message per file that could not
@@ -73,7 +76,7 @@ class Workspace {
   // The recovery journal ends with a successful save.
   void save_tables();
   // "&Speichern": the article and upload tables; their journals start afresh.
-  void save_standard_files();
+  void save_standard_files() override;
 
   // --- the recovery journal (the window's run; the command line keeps none) ---
   // Starts it over the tables as just loaded. With `restore`, the journals an earlier run left
@@ -98,42 +101,28 @@ class Workspace {
   }
   // What a send and an import work with, put together here once for the window's runs and the
   // command line: the services the configuration names, the seller, the picture folder.
-  upload::SendServices send_services() const;
-  importer::Services import_services(db::Connection& db) const;
+  upload::SendServices send_services() const override;
+  importer::Services import_services(db::Connection& db) const override;
 
   // Reads durations, feature fees and payment names once. A list that cannot be read throws
   // tellvaro::Error (the lists read before it stay). Fees that are no number are left out; once
   // all lists are read they are reported together by throwing tellvaro::Error.
   void load_reference_lists();
-  const std::vector<std::string>& durations() const { return durations_; }
-  const catalogue::FeatureFees& feature_fees() const { return fees_; }
-  const catalogue::PaymentNames& payment_names() const { return payments_; }
+  const std::vector<std::string>& durations() const override { return durations_; }
+  const catalogue::FeatureFees& feature_fees() const override { return fees_; }
+  const catalogue::PaymentNames& payment_names() const override { return payments_; }
   // Also the way tests give the lists without a database.
   void set_durations(std::vector<std::string> durations);
   void set_feature_fees(const catalogue::FeatureFees& fees);
   void set_payment_names(const catalogue::PaymentNames& names);
   // A list changed (read or set); the editor repaints its fee texts and choices.
-  [[nodiscard]] ports::Subscription on_reference_lists(std::function<void()> f) {
+  [[nodiscard]] ports::Subscription on_reference_lists(std::function<void()> f) override {
     return reference_lists_.connect(std::move(f));
   }
 
   // --- long runs ---
-  // Marks the workspace busy while it lives (send all, import): the views disable what would
-  // change the tables the run walks or share the connection. Runs may nest.
-  class Run {
-   public:
-    explicit Run(Workspace& w);
-    ~Run();
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-   private:
-    Workspace& w_;
-  };
-  bool busy() const { return runs_ > 0; }
-  [[nodiscard]] ports::Subscription on_busy_change(std::function<void(bool busy)> f) {
-    return busy_change_.connect(std::move(f));
-  }
+  // Busy while a send or an import works on the tables and the connection.
+  RunState& run_state() { return run_state_; }
 
  private:
   session::Deployment deployment_;
@@ -152,9 +141,8 @@ class Workspace {
   std::vector<std::string> durations_;
   catalogue::FeatureFees fees_;
   catalogue::PaymentNames payments_;
-  int runs_ = 0;
+  RunState run_state_;
   ports::Signal<> reference_lists_;
-  ports::Signal<bool> busy_change_;
   ports::Signal<const std::string&> connection_notice_;
 };
 

@@ -41,14 +41,18 @@ struct EditorFixture {
   bool connect() { return ws.connect(nullptr); }
 
   void open() {
-    app::ArticleEditor::Dependencies context;
-    context.workspace = &ws;
-    context.dialogs = &dialogs;
-    context.fee_total = &fee_total;
-    context.panel_articles = &panel_articles;
-    context.panel_uploads = &panel_uploads;
-    context.panel_total = &panel_total;
-    editor = std::make_unique<app::ArticleEditor>(context);
+    editor = std::make_unique<app::ArticleEditor>(
+        app::ArticleEditor::Dependencies{.articles = articles,
+                                         .uploads = uploads,
+                                         .db = ws.db(),
+                                         .frames = ws.frames(),
+                                         .picture_folder = ws.picture_folder(),
+                                         .lists = ws,
+                                         .dialogs = dialogs,
+                                         .panel_articles = panel_articles,
+                                         .panel_uploads = panel_uploads,
+                                         .panel_total = panel_total},
+        fee_total);
     editor->resize(700, 600);
     editor->show();
   }

@@ -356,7 +356,7 @@ void GridCommandsTest::busyRunHoldsOffWhatWouldDisturbIt() {
       articles->transferOneAction(), articles->transferAllAction(), articles->directAction()};
   const std::string saved = read_file(f.path(store::kArticleFile));
   {
-    workspace::Workspace::Run run(*f.ws);
+    workspace::RunState::Run run(f.ws->run_state());
     for (QWidget* x : widgets) QVERIFY2(!x->isEnabled(), qPrintable(x->accessibleName()));
     for (QAction* a : actions) QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     // No run walks the article table: its own commands stay.

@@ -63,7 +63,7 @@ void ImportDbTest::viewCountsImportsWithProgressAndTransfers() {
     seen.button = view->importButton()->isEnabled();
     seen.navigator = view->navigator()->isEnabled();
     seen.remove = view->removeAllAction()->isEnabled();
-    seen.bar = f.ws->busy();
+    seen.bar = f.ws->run_state().busy();
     seen.maximum = w.statusProgress()->bar()->maximum();
     seen.closed = w.close();            // asks whether to stop; the script says no
     w.importCommands()->runImport();  // a second press while running starts nothing
@@ -72,7 +72,7 @@ void ImportDbTest::viewCountsImportsWithProgressAndTransfers() {
   // In stored order the run's last record comes last, away from where the cursor starts.
   f.store().imports.sort(store::SortKind::Stored);
   view->importButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->busy(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->run_state().busy(), 60000);
   QCOMPARE(f.dialogs.shown,
            std::vector<std::string>{"Es werden gerade Artikel importiert. Nach der laufenden "
                                     "Auktion anhalten und das Programm beenden?"});
@@ -92,7 +92,7 @@ void ImportDbTest::viewCountsImportsWithProgressAndTransfers() {
   QCOMPARE(w.statusProgress()->bar()->value(), 2);
   QVERIFY(view->importButton()->isEnabled());
   QVERIFY(view->grid()->isEnabled());
-  QVERIFY(!f.ws->busy());
+  QVERIFY(!f.ws->run_state().busy());
   QCOMPARE(read_file(f.ws->picture_folder() + "990.jpg"), std::string("JPEG-Bytes"));
   // The picture the run left out, in sight of the import view and in the status list.
   const QString left_out = QString::fromUtf8(

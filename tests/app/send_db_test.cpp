@@ -122,7 +122,7 @@ void SendDbTest::sendAllShowsLinesProgressAndDisablesTheButtons() {
   Seen seen;
   watch(w, seen, 8);
   w.uploadView()->sendAllButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->busy(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->run_state().busy(), 60000);
 
   QVERIFY(seen.taken);
   QVERIFY(!seen.send_one);
@@ -156,7 +156,7 @@ void SendDbTest::sendAllShowsLinesProgressAndDisablesTheButtons() {
   QVERIFY(w.uploadView()->sendOneButton()->isEnabled());
   QVERIFY(w.uploadView()->sendAllButton()->isEnabled());
   QVERIFY(w.uploadView()->removeAllAction()->isEnabled());
-  QVERIFY(!win.f.ws->busy());
+  QVERIFY(!win.f.ws->run_state().busy());
   QCOMPARE(int(win.f.store().uploads.count()), 3);
 
   // The grid marks what was listed, with the number; sending again asks first (here: nothing).
@@ -179,18 +179,18 @@ void SendDbTest::sendMarkedAndAFailedSend() {
     Window win(2, bad);
     MainWindow& w = *win.w;
     w.uploadView()->sendOneButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->run_state().busy(), 60000);
     QCOMPARE(win.f.dialogs.shown.size(), std::size_t(1));
     QVERIFY(win.f.dialogs.shown[0].rfind("FTP-Server", 0) == 0);
     QVERIFY(lines(w).last().startsWith(u("Fehler: FTP-Server")));
     QVERIFY(w.uploadView()->sendOneButton()->isEnabled());
-    QVERIFY(!win.f.ws->busy());
+    QVERIFY(!win.f.ws->run_state().busy());
   }
   Window win(2);
   MainWindow& w = *win.w;
   win.f.store().uploads.move_to(1);
   w.uploadView()->sendOneButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->busy(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->run_state().busy(), 60000);
   QVERIFY2(win.f.dialogs.shown.empty(),
            win.f.dialogs.shown.empty() ? "" : win.f.dialogs.shown[0].c_str());
   QStringList got = lines(w);
@@ -218,7 +218,7 @@ void SendDbTest::theWindowKeepsWorkingDuringASlowSend() {
   QTimer ticker;
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, &w, [&] {
-    if (!win.f.ws->busy()) return;
+    if (!win.f.ws->run_state().busy()) return;
     ++ticks_while_busy;
     w.showView(ticks_while_busy % 2 ? MainWindow::View::Protocol : MainWindow::View::Uploads);
     w.protocolView()->list()->verticalScrollBar()->setValue(0);
@@ -235,8 +235,8 @@ void SendDbTest::theWindowKeepsWorkingDuringASlowSend() {
   });
   ticker.start();
   send_all->click();
-  QVERIFY(win.f.ws->busy());
-  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->busy(), 110000);
+  QVERIFY(win.f.ws->run_state().busy());
+  QTRY_VERIFY_WITH_TIMEOUT(!win.f.ws->run_state().busy(), 110000);
   ticker.stop();
 
   QVERIFY2(win.f.dialogs.shown.empty(),
@@ -252,7 +252,7 @@ void SendDbTest::theWindowKeepsWorkingDuringASlowSend() {
   // question about a second run.
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
-  QVERIFY(!win.f.ws->busy());
+  QVERIFY(!win.f.ws->run_state().busy());
   QVERIFY(win.f.dialogs.shown.empty());
   QCOMPARE(count_of("select count(*) from tv_auktionshaus.auctions where id>=1000"),
            std::string("20"));
@@ -279,7 +279,7 @@ void SendDbTest::closingDuringASendStopsAfterTheCurrentArticle() {
   QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 60000);
   QVERIFY(asked);
   QVERIFY(!closed_at_once);  // the window waited for the article under way
-  QVERIFY(!win.f.ws->busy());
+  QVERIFY(!win.f.ws->run_state().busy());
   QCOMPARE(win.f.dialogs.shown,
            std::vector<std::string>{"Es werden gerade Artikel gesendet. Nach dem laufenden "
                                     "Artikel anhalten und das Programm beenden?"});
@@ -325,7 +325,7 @@ void SendDbTest::aDemoArticleIsSentWithItsAmounts() {
   w.showView(MainWindow::View::Uploads);
   f.store().uploads.first();
   w.uploadView()->sendOneButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->busy(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->run_state().busy(), 60000);
   QVERIFY2(f.dialogs.shown.empty(), f.dialogs.shown.empty() ? "" : f.dialogs.shown[0].c_str());
   const auto row = admin_query(
       "select minimum_bid, buynow, qm_versandkosten_1 from tv_auktionshaus.auctions "

@@ -74,19 +74,19 @@ TEST(Workspace, EveryPostStoresTheFeeWithoutAnyWindow) {
 }
 
 TEST(Workspace, BusyWhileAnyRunLastsAndListenersHearTheEdges) {
-  Workspace w({}, {}, {}, "/tmp/");
+  RunState state;
   std::vector<bool> heard;
-  auto sub = w.on_busy_change([&](bool busy) { heard.push_back(busy); });
-  EXPECT_FALSE(w.busy());
+  auto sub = state.on_change([&](bool busy) { heard.push_back(busy); });
+  EXPECT_FALSE(state.busy());
   try {
-    Workspace::Run send(w);
-    EXPECT_TRUE(w.busy());
-    { Workspace::Run nested(w); }
-    EXPECT_TRUE(w.busy());
+    RunState::Run send(state);
+    EXPECT_TRUE(state.busy());
+    { RunState::Run nested(state); }
+    EXPECT_TRUE(state.busy());
     throw Error("Abbruch");
   } catch (const Error&) {
   }
-  EXPECT_FALSE(w.busy());
+  EXPECT_FALSE(state.busy());
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 

@@ -6,41 +6,39 @@
 #include <QTimer>
 
 #include "app/accessible.h"
+#include "app/editor/category_page.h"
 #include "app/editor/clickable_label.h"
+#include "app/editor/description_page.h"
 #include "app/editor/fee_display.h"
 #include "app/editor/field_widgets.h"
-#include "app/editor/description_page.h"
 #include "app/editor/pictures_page.h"
-#include "app/editor/category_page.h"
 #include "ports/dialogs.h"
 #include "presentation/labels.h"
 #include "store/field.h"
 #include "store/table.h"
 #include "text/error.h"
-#include "workspace/workspace.h"
+#include "workspace/faces.h"
 
 namespace tellvaro::app {
 namespace {
 
-void set_panel(QLabel* panel, const std::string& text) {
-  if (panel) show_value(panel, QString::fromStdString(text));
+void set_panel(QLabel& panel, const std::string& text) {
+  show_value(&panel, QString::fromStdString(text));
 }
 
 }  // namespace
 
-ArticleEditor::ArticleEditor(Dependencies dependencies, QWidget* parent)
-    : QTabWidget(parent), d_(std::move(dependencies)), workspace_(*d_.workspace) {
-  store::Table& articles = workspace_.articles();
+ArticleEditor::ArticleEditor(Dependencies dependencies, QLabel& fee_total, QWidget* parent)
+    : QTabWidget(parent), d_(dependencies), fee_total_(fee_total) {
+  store::Table& articles = d_.articles;
   binder_ = new FieldBinder(articles, d_.dialogs, this);
-  category_page_ = new CategoryPage(workspace_.db(), articles, *binder_, d_.dialogs);
+  category_page_ = new CategoryPage(d_.db, articles, *binder_, d_.dialogs);
 
   using presentation::EditorPage;
   const auto at = [](EditorPage p) { return static_cast<std::size_t>(p); };
   pages_[at(EditorPage::Article)] = build_article_page(*binder_, controls_);
-  description_page_ =
-      new DescriptionPage(*binder_, controls_, articles, d_.dialogs, workspace_.frames());
-  pictures_page_ =
-      new PicturesPage(*binder_, controls_, articles, d_.dialogs, workspace_.picture_folder());
+  description_page_ = new DescriptionPage(*binder_, controls_, articles, d_.dialogs, d_.frames);
+  pictures_page_ = new PicturesPage(*binder_, controls_, articles, d_.dialogs, d_.picture_folder);
   pages_[at(EditorPage::Description)] = description_page_;
   pages_[at(EditorPage::Pictures)] = pictures_page_;
   pages_[at(EditorPage::Category)] = category_page_;
@@ -62,13 +60,12 @@ ArticleEditor::ArticleEditor(Dependencies dependencies, QWidget* parent)
   subscriptions_.push_back(articles.on_before_post([this] { beforePost(); }));
   // Any change of the upload table's rows or fees makes the counters and total stale.
   const std::size_t fee = store::index_of(store::F::Gebuehr);
-  subscriptions_.push_back(workspace_.uploads().on_rows_change(
+  subscriptions_.push_back(d_.uploads.on_rows_change(
       [this](const store::Table::RowChange&) { scheduleUploadTotals(); }));
-  subscriptions_.push_back(
-      workspace_.uploads().on_data_change([this, fee](std::optional<std::size_t> field) {
-        if (field == fee) scheduleUploadTotals();
-      }));
-  subscriptions_.push_back(workspace_.on_reference_lists([this] { showReferenceLists(); }));
+  subscriptions_.push_back(d_.uploads.on_data_change([this, fee](std::optional<std::size_t> field) {
+    if (field == fee) scheduleUploadTotals();
+  }));
+  subscriptions_.push_back(d_.lists.on_reference_lists([this] { showReferenceLists(); }));
   showReferenceLists();
 }
 
@@ -76,12 +73,12 @@ ArticleEditor::~ArticleEditor() = default;
 
 void ArticleEditor::showReferenceLists() {
   // Refilling the drop-down would touch its text; only a changed list is worth that.
-  if (workspace_.durations() != durations_shown_) {
-    durations_shown_ = workspace_.durations();
+  if (d_.lists.durations() != durations_shown_) {
+    durations_shown_ = d_.lists.durations();
     binder_->setComboItems(store::F::Auktionsdauer, durations_shown_);
   }
-  paint_fee_texts(controls_, workspace_.feature_fees());
-  const catalogue::PaymentNames& payments = workspace_.payment_names();
+  paint_fee_texts(controls_, d_.lists.feature_fees());
+  const catalogue::PaymentNames& payments = d_.lists.payment_names();
   for (std::size_t i = 0; i < catalogue::kPaymentSlots && i < payments.shown; ++i) {
     // A payment name is shown as it is written: an '&' in it is no mnemonic.
     controls_.payments[i]->setText(
@@ -98,9 +95,7 @@ void ArticleEditor::refreshAll() {
   updateUploadTotals();
 }
 
-void ArticleEditor::updateUploadTotals() {
-  showUploadTotals(catalogue::upload_totals(workspace_.uploads()));
-}
+void ArticleEditor::updateUploadTotals() { showUploadTotals(catalogue::upload_totals(d_.uploads)); }
 
 void ArticleEditor::showUploadTotals(const catalogue::UploadTotals& totals) {
   set_panel(d_.panel_uploads, presentation::uploads_panel(totals.count));
@@ -114,7 +109,7 @@ void ArticleEditor::scheduleUploadTotals() {
   QTimer::singleShot(0, this, [this] {
     totals_pending_ = false;
     // Counted without moving the cursor: the user's row stays where it was.
-    showUploadTotals(catalogue::sum_upload_fees(workspace_.uploads()));
+    showUploadTotals(catalogue::sum_upload_fees(d_.uploads));
   });
 }
 
@@ -127,13 +122,13 @@ void ArticleEditor::showPage(presentation::EditorPage page) { setCurrentWidget(t
 void ArticleEditor::commitPendingEdits() { binder_->flush(); }
 
 void ArticleEditor::commitOnPageChange() {
-  store::Table& articles = workspace_.articles();
+  store::Table& articles = d_.articles;
   try {
     binder_->flush();
     articles.edit();
     articles.post();
   } catch (const Error& e) {
-    if (d_.dialogs) d_.dialogs->error(e.what());
+    d_.dialogs.error(e.what());
   }
 }
 
@@ -141,7 +136,7 @@ void ArticleEditor::dataChange(std::optional<std::size_t> field) {
   if (!field) category_page_->discardPending();
   category_page_->reset();
   showDescriptionPreview();
-  set_panel(d_.panel_articles, presentation::articles_panel(workspace_.articles().count()));
+  set_panel(d_.panel_articles, presentation::articles_panel(d_.articles.count()));
   refreshFees();
   refreshPayments();
   refreshPictures();
@@ -157,8 +152,8 @@ void ArticleEditor::refreshFrames() { description_page_->refreshFrames(); }
 void ArticleEditor::refreshPictures() { pictures_page_->refresh(); }
 
 void ArticleEditor::refreshFees() {
-  marks_ = catalogue::compute_fees(workspace_.feature_fees(), workspace_.articles());
-  paint_fees(controls_, marks_, d_.fee_total);
+  marks_ = catalogue::compute_fees(d_.lists.feature_fees(), d_.articles);
+  paint_fees(controls_, marks_, fee_total_);
 }
 
 void ArticleEditor::refreshPayments() {

@@ -18,11 +18,18 @@
 class QLabel;
 class QListWidget;
 
-namespace tellvaro::workspace {
-class Workspace;
+namespace tellvaro::db {
+class Connection;
 }
 namespace tellvaro::ports {
 class Dialogs;
+}
+namespace tellvaro::store {
+class FrameFolder;
+class Table;
+}  // namespace tellvaro::store
+namespace tellvaro::workspace {
+class ReferenceLists;
 }
 
 namespace tellvaro::app {
@@ -36,18 +43,22 @@ class ArticleEditor : public QTabWidget {
   Q_OBJECT
 
  public:
-  // What the editor paints or reads outside its own pages. The workspace brings the tables,
-  // the connection, the picture folder and the reference lists.
+  // What the editor reads or paints outside its own pages.
   struct Dependencies {
-    workspace::Workspace* workspace = nullptr;
-    ports::Dialogs* dialogs = nullptr;
-    QLabel* fee_total = nullptr;       // right of "Artikel Uploadkosten:"
-    QLabel* panel_articles = nullptr;  // status panel 1
-    QLabel* panel_uploads = nullptr;   // status panel 2
-    QLabel* panel_total = nullptr;     // status panel 3
+    store::Table& articles;             // the record it is bound to
+    store::Table& uploads;              // counted into the status panels
+    db::Connection& db;                 // the category page browses on it
+    store::FrameFolder& frames;         // page "Beschreibung"
+    const std::string& picture_folder;  // page "Bilder"
+    workspace::ReferenceLists& lists;   // durations, feature fees, payment names
+    ports::Dialogs& dialogs;
+    QLabel& panel_articles;  // status panel 1
+    QLabel& panel_uploads;   // status panel 2
+    QLabel& panel_total;     // status panel 3
   };
 
-  explicit ArticleEditor(Dependencies dependencies, QWidget* parent = nullptr);
+  // `fee_total` is the label right of "Artikel Uploadkosten:".
+  ArticleEditor(Dependencies dependencies, QLabel& fee_total, QWidget* parent = nullptr);
   ~ArticleEditor() override;
 
   // The page "Kategorie" with the category browser, which shares the workspace's connection.
@@ -93,7 +104,7 @@ class ArticleEditor : public QTabWidget {
   void showUploadTotals(const catalogue::UploadTotals& totals);
 
   Dependencies d_;
-  workspace::Workspace& workspace_;
+  QLabel& fee_total_;
   FieldBinder* binder_ = nullptr;
   CategoryPage* category_page_ = nullptr;
   DescriptionPage* description_page_ = nullptr;

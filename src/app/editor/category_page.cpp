@@ -46,7 +46,7 @@ void set_base(QWidget* w, bool enabled) {
 }  // namespace
 
 CategoryPage::CategoryPage(db::Connection& db, store::Table& articles, FieldBinder& binder,
-                           ports::Dialogs* dialogs, QWidget* parent)
+                           ports::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), articles_(articles), dialogs_(dialogs), browser_(db, articles), db_(db) {
   auto* layout = new QVBoxLayout(this);
 
@@ -160,7 +160,7 @@ void CategoryPage::run(const std::function<void()>& step) {
   try {
     step();
   } catch (const Error& e) {
-    if (dialogs_) dialogs_->error(e.what());
+    dialogs_.error(e.what());
   }
   paint();
 }

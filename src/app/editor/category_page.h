@@ -31,7 +31,7 @@ class CategoryPage : public QWidget {
 
  public:
   CategoryPage(db::Connection& db, store::Table& articles, FieldBinder& binder,
-               ports::Dialogs* dialogs, QWidget* parent = nullptr);
+               ports::Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The article table's change hook: empty and disable the levels.
   void reset();
@@ -57,7 +57,7 @@ class CategoryPage : public QWidget {
   void paintLevel(int level);
 
   store::Table& articles_;
-  ports::Dialogs* dialogs_;
+  ports::Dialogs& dialogs_;
   presentation::CategoryBrowser browser_;
   QPushButton* change_ = nullptr;
   QPushButton* save_ = nullptr;

@@ -25,7 +25,7 @@
 namespace tellvaro::app {
 
 DescriptionPage::DescriptionPage(FieldBinder& b, EditorControls& c, store::Table& articles,
-                                 ports::Dialogs* dialogs, store::FrameFolder& frames,
+                                 ports::Dialogs& dialogs, store::FrameFolder& frames,
                                  QWidget* parent)
     : QWidget(parent), articles_(articles), dialogs_(dialogs), frames_(frames), binder_(b) {
   auto* layout = new QVBoxLayout(this);
@@ -95,7 +95,7 @@ void DescriptionPage::chooseFrame(int index) {
     articles_.edit();
     articles_.set(store::F::Beschreibung, store::Value::text(chosen));
   } catch (const Error& e) {
-    if (dialogs_) dialogs_->error(e.what());
+    dialogs_.error(e.what());
     showFrame();
   }
 }
@@ -146,11 +146,10 @@ void DescriptionPage::render() {
 }
 
 void DescriptionPage::openFile() {
-  if (!dialogs_) return;
   try {
-    media::load_description(articles_, *dialogs_);
+    media::load_description(articles_, dialogs_);
   } catch (const Error& e) {
-    dialogs_->error(e.what());
+    dialogs_.error(e.what());
   }
 }
 

@@ -16,7 +16,7 @@ class QWebEngineView;
 namespace tellvaro::store {
 class FrameFolder;
 class Table;
-}
+}  // namespace tellvaro::store
 namespace tellvaro::ports {
 class Dialogs;
 }
@@ -31,7 +31,7 @@ class DescriptionPage : public QWidget {
 
  public:
   DescriptionPage(FieldBinder& binder, EditorControls& controls, store::Table& articles,
-                  ports::Dialogs* dialogs, store::FrameFolder& frames, QWidget* parent = nullptr);
+                  ports::Dialogs& dialogs, store::FrameFolder& frames, QWidget* parent = nullptr);
 
   // The description changed: rendered now when the preview is on screen, else on its next show;
   // the frame shown as the record names it.
@@ -60,7 +60,7 @@ class DescriptionPage : public QWidget {
   void chooseFrame(int index);
 
   store::Table& articles_;
-  ports::Dialogs* dialogs_;
+  ports::Dialogs& dialogs_;
   store::FrameFolder& frames_;
   FieldBinder& binder_;
   QComboBox* frame_choice_ = nullptr;

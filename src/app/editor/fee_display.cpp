@@ -38,16 +38,14 @@ void set_fee_colour(QLabel* label, bool red) {
   label->setPalette(palette);
 }
 
-void paint_fees(EditorControls& c, const catalogue::FeeMarks& marks, QLabel* total) {
+void paint_fees(EditorControls& c, const catalogue::FeeMarks& marks, QLabel& total) {
   show_flag(c.fettschrift, marks.fettschrift);
   show_flag(c.textmarker, marks.textmarker);
   show_flag(c.top_kategorie, marks.top_kategorie);
   for (std::size_t i = 0; i < catalogue::kFeatureCount; ++i)
     set_fee_colour(c.fee_labels[i], marks.red[i]);
-  if (total) {
-    show_value(total, label_text(marks.total));
-    set_fee_colour(total, marks.total_red);
-  }
+  show_value(&total, label_text(marks.total));
+  set_fee_colour(&total, marks.total_red);
 }
 
 void paint_fee_texts(EditorControls& c, const catalogue::FeatureFees& fees) {

@@ -52,7 +52,7 @@ struct FieldBinder::Binding {
   bool pending = false;  // the control holds a value the record could not take yet
 };
 
-FieldBinder::FieldBinder(store::Table& table, ports::Dialogs* dialogs, QObject* parent)
+FieldBinder::FieldBinder(store::Table& table, ports::Dialogs& dialogs, QObject* parent)
     : QObject(parent), table_(table), dialogs_(dialogs) {
   // The table may outlive the editor; the subscriptions end with the binder. The controls'
   // phase: whoever else hears of a change finds them showing the record, and a post takes
@@ -274,7 +274,7 @@ bool FieldBinder::store(Binding& b, bool report) {
       table_.edit();
     } catch (const Error& e) {
       writing_ = outer;
-      if (dialogs_) dialogs_->error(e.what());
+      dialogs_.error(e.what());
       return false;
     }
   }
@@ -286,9 +286,7 @@ bool FieldBinder::store(Binding& b, bool report) {
     // While the user is still typing, the text may become a number yet; leaving it says why not.
     if (!report) return false;
     show(b);
-    if (dialogs_) {
-      dialogs_->error(presentation::value_kept_message(e.what()));
-    }
+    dialogs_.error(presentation::value_kept_message(e.what()));
     return false;
   }
   writing_ = outer;

@@ -40,7 +40,7 @@ class FieldBinder : public QObject {
  public:
   // Subscribes to the table's data change and before-post hooks in the controls' phase, so the
   // controls are refreshed and written before any other listener, whenever that subscribed.
-  FieldBinder(store::Table& table, ports::Dialogs* dialogs, QObject* parent = nullptr);
+  FieldBinder(store::Table& table, ports::Dialogs& dialogs, QObject* parent = nullptr);
   ~FieldBinder() override;
 
   // Each binds an existing control to `field` (its exact name; the control gets it as its
@@ -88,10 +88,10 @@ class FieldBinder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   store::Table& table_;
-  ports::Dialogs* dialogs_;
+  ports::Dialogs& dialogs_;
   std::vector<std::unique_ptr<Binding>> bindings_;
-  int showing_ = 0;              // > 0 while the binder writes into controls
-  Binding* writing_ = nullptr;   // not refreshed while its value goes into the record
+  int showing_ = 0;             // > 0 while the binder writes into controls
+  Binding* writing_ = nullptr;  // not refreshed while its value goes into the record
   ports::Subscription data_change_;
   ports::Subscription before_post_;
 };

@@ -35,7 +35,7 @@ std::string file_key(const std::string& path) {
 }  // namespace
 
 PicturesPage::PicturesPage(FieldBinder& b, EditorControls& c, store::Table& articles,
-                           ports::Dialogs* dialogs, std::string picture_folder, QWidget* parent)
+                           ports::Dialogs& dialogs, std::string picture_folder, QWidget* parent)
     : QWidget(parent),
       controls_(c),
       articles_(articles),
@@ -110,23 +110,21 @@ void PicturesPage::refresh() {
 }
 
 void PicturesPage::attach(int slot) {
-  if (!dialogs_) return;
   try {
-    media::attach_picture(articles_, slot, folder_, *dialogs_, [this](const std::string& line) {
+    media::attach_picture(articles_, slot, folder_, dialogs_, [this](const std::string& line) {
       if (controls_.status_list) controls_.status_list->addItem(QString::fromStdString(line));
     });
   } catch (const Error& e) {
-    dialogs_->error(e.what());
+    dialogs_.error(e.what());
   }
   refresh();
 }
 
 void PicturesPage::remove(int slot) {
-  if (!dialogs_) return;
   try {
-    media::delete_picture(articles_, slot, folder_, *dialogs_);
+    media::delete_picture(articles_, slot, folder_, dialogs_);
   } catch (const Error& e) {
-    dialogs_->error(e.what());
+    dialogs_.error(e.what());
   }
   refresh();
 }

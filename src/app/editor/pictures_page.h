@@ -25,7 +25,7 @@ class PicturesPage : public QWidget {
 
  public:
   PicturesPage(FieldBinder& binder, EditorControls& controls, store::Table& articles,
-               ports::Dialogs* dialogs, std::string picture_folder, QWidget* parent = nullptr);
+               ports::Dialogs& dialogs, std::string picture_folder, QWidget* parent = nullptr);
 
   // Shows each slot's picture from the folder, or hides its preview when there is none.
   void refresh();
@@ -42,7 +42,7 @@ class PicturesPage : public QWidget {
 
   EditorControls& controls_;  // its status list takes the notes of an attach
   store::Table& articles_;
-  ports::Dialogs* dialogs_;
+  ports::Dialogs& dialogs_;
   std::string folder_;
   std::array<Slot, 3> slots_;
 };
