@@ -8,16 +8,14 @@
 #include <QObject>
 #include <memory>
 
+#include "store/description_frames.h"
+#include "store/table.h"
 #include "workspace/run_state.h"
 
 namespace tellvaro::ports {
 class Dialogs;
 class Progress;
 }  // namespace tellvaro::ports
-namespace tellvaro::store {
-class FrameFolder;
-class Table;
-}  // namespace tellvaro::store
 namespace tellvaro::upload {
 class Protocol;
 }

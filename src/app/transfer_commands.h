@@ -8,16 +8,15 @@
 
 #include <QObject>
 
+#include "store/description_frames.h"
+#include "store/table.h"
+
 namespace tellvaro::ports {
 class Dialogs;
 }
 namespace tellvaro::presentation {
 class RunGate;
 }
-namespace tellvaro::store {
-class FrameFolder;
-class Table;
-}  // namespace tellvaro::store
 namespace tellvaro::upload {
 class Protocol;
 }

@@ -14,6 +14,8 @@
 #include "catalogue/reference.h"
 #include "ports/signal.h"
 #include "presentation/editor_pages.h"
+#include "store/description_frames.h"
+#include "store/table.h"
 
 class QLabel;
 class QListWidget;
@@ -24,10 +26,6 @@ class Connection;
 namespace tellvaro::ports {
 class Dialogs;
 }
-namespace tellvaro::store {
-class FrameFolder;
-class Table;
-}  // namespace tellvaro::store
 namespace tellvaro::workspace {
 class ReferenceLists;
 }
