@@ -6,7 +6,6 @@
 // The file formats are the store's. What a run writes too waits until it has ended.
 
 #include <QObject>
-
 #include <string>
 
 class QAction;
