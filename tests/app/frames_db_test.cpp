@@ -136,7 +136,7 @@ void FramesDbTest::aFrameSetForThreeChangedOnceSentAndTakenBack() {
   f.dialogs.shown.clear();
   w.showView(MainWindow::View::Uploads);
   w.uploadView()->sendAllButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->busy(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!f.ws->run_state().busy(), 60000);
   QVERIFY2(f.dialogs.shown.empty(), f.dialogs.shown.empty() ? "" : f.dialogs.shown[0].c_str());
   const auto sent = listed();
   QCOMPARE(sent.size(), std::size_t(5));
