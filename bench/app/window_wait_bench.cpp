@@ -1,5 +1,6 @@
 // How long the window cannot paint or take a click while it waits for the auction house: the
-// login (up to a main window that is connected and has read its lists), a category search on the
+// login (up to a main window that is connected, has read its lists and is painted), once with a
+// folder holding a seller's 10,000 articles and once with an empty one, a category search on the
 // page "Kategorie", the counts of the import view and "Meine Rechnungen", each with the database
 // behind a delaying proxy (15 ms each way, a 30 ms round trip) and once straight. Prints the
 // longest wait of the window's event loop and the time until the result was on screen; judges
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,7 +39,11 @@
 #include "app/program_start.h"
 #include "app/view_article.h"
 #include "app/view_import.h"
+#include "article_generator.h"
 #include "session/session.h"
+#include "store/data_packet.h"
+#include "store/files.h"
+#include "store/table.h"
 #include "support/accounts.h"
 #include "support/auction_house.h"
 #include "support/delay_proxy.h"
@@ -92,64 +98,123 @@ W* named(QWidget& window, const char* accessible_name) {
   return nullptr;
 }
 
+// A seller's article table: 10,000 generated articles with their descriptions (61 MB), written
+// once and copied into the folder of each login that takes it.
+const fs::path& big_article_file() {
+  static const fs::path file = [] {
+    const fs::path path =
+        fs::temp_directory_path() / ("tellvaro-window-wait-" + std::to_string(getpid()) + ".xml");
+    store::Table table;
+    table.replace_all(bench::generate_articles(10000));
+    store::save_table(table, path.string());
+    return path;
+  }();
+  return file;
+}
+
+// Notes the first paint of the main window after the login, the moment the seller sees it.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(std::function<QWidget*()> window) : window_(std::move(window)) {
+    qApp->installEventFilter(this);
+  }
+  ~FirstPaint() override { qApp->removeEventFilter(this); }
+  bool painted() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !painted_) {
+      QWidget* main = window_();
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (main && widget && widget->window() == main) painted_ = true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<QWidget*()> window_;
+  bool painted_ = false;
+};
+
+// One login through the program's own way to the main window, from a folder of its own.
+struct Session {
+  fs::path folder;
+  test::ScriptedDialogs dialogs;
+  std::unique_ptr<workspace::Workspace> ws;
+  std::unique_ptr<app::LoginWindow> login;
+
+  Session(const std::string& database_host, const char* name, const fs::path* article_file)
+      : folder(fs::temp_directory_path() /
+               ("tellvaro-window-wait-" + std::to_string(getpid()) + "-" + name)) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (article_file) {
+      const std::string table = store::data_path(folder.string() + "/", store::kArticleFile);
+      fs::create_directories(fs::path(table).parent_path());
+      fs::copy_file(*article_file, table);
+    }
+    session::Deployment deployment = session::Deployment::built_in();
+    deployment.directory_host = database_host;
+    deployment.tls = test::tls_policy();
+    login = std::make_unique<app::LoginWindow>(deployment, folder.string() + "/", dialogs,
+                                               app::main_window_preparation(dialogs, ws));
+    login->show();
+    named<QLineEdit>(*login, "Benutzer")->setText(QString::fromUtf8(test::kSellerNick));
+    named<QLineEdit>(*login, "Passwort")->setText(QStringLiteral("geheim"));
+  }
+  ~Session() {
+    if (ws) ws->disconnect();
+    if (main()) main()->hide();
+    login->close();
+    login.reset();
+    fs::remove_all(folder);
+  }
+  app::MainWindow* main() const { return qobject_cast<app::MainWindow*>(login->mainWindow()); }
+
+  // Up to a main window that is connected, has read its lists and has been painted.
+  app::MainWindow& log_in(const char* what) {
+    FirstPaint paint([this] { return main(); });
+    measure(
+        what, [&] { named<QPushButton>(*login, "Einloggen")->click(); },
+        [&] {
+          return main() && ws && ws->db().connected() && !ws->durations().empty() &&
+                 main()->isVisible() && paint.painted();
+        });
+    if (!main() || !ws->db().connected()) {
+      std::fprintf(stderr, "Einloggen fehlgeschlagen\n");
+      for (const auto& s : dialogs.shown) std::fprintf(stderr, "  %s\n", s.c_str());
+      std::exit(1);
+    }
+    return *main();
+  }
+};
+
 void run(const std::string& database_host, const char* title) {
   test::reset_data();
   // The directory sends the program to the auction house behind the proxy.
   test::admin_exec("update tv_directory.qm_software set sql_host='" + database_host + "'");
-  const fs::path folder =
-      fs::temp_directory_path() / ("tellvaro-window-wait-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-
-  test::ScriptedDialogs dialogs;
-  std::unique_ptr<workspace::Workspace> ws;
-  session::Deployment deployment = session::Deployment::built_in();
-  deployment.directory_host = database_host;
-  deployment.tls = test::tls_policy();
-  // The program's own way from the login to the main window.
-  app::LoginWindow login(deployment, folder.string() + "/", dialogs,
-                         app::main_window_preparation(dialogs, ws));
-  login.show();
-  const auto main = [&login] { return qobject_cast<app::MainWindow*>(login.mainWindow()); };
-  named<QLineEdit>(login, "Benutzer")->setText(QString::fromUtf8(test::kSellerNick));
-  named<QLineEdit>(login, "Passwort")->setText(QStringLiteral("geheim"));
-
   std::printf("%s\n", title);
-  measure(
-      "Einloggen", [&] { named<QPushButton>(login, "Einloggen")->click(); },
-      [&] {
-        return main() && ws && ws->db().connected() && !ws->durations().empty() &&
-               main()->isVisible();
-      });
-  app::MainWindow* main_window = main();
-  if (!main_window || !ws->db().connected()) {
-    std::fprintf(stderr, "Einloggen fehlgeschlagen\n");
-    for (const auto& s : dialogs.shown) std::fprintf(stderr, "  %s\n", s.c_str());
-    std::exit(1);
-  }
+  Session(database_host, "gross", &big_article_file()).log_in("Einloggen, 10.000 Artikel");
 
-  app::CategoryPage* page = main_window->articleView()->editor()->categoryPage();
+  Session session(database_host, "leer", nullptr);
+  app::MainWindow& main_window = session.log_in("Einloggen, leerer Ordner");
+  app::CategoryPage* page = main_window.articleView()->editor()->categoryPage();
   measure(
       "Kategoriesuche", [&] { page->searchEdit()->setText(QString::fromUtf8("Münzen")); },
       [&] { return page->searchResults()->count() > 0; });
 
-  QCheckBox* current = main_window->importView()->currentBox();
+  QCheckBox* current = main_window.importView()->currentBox();
   current->setText(QStringLiteral("?"));
   measure(
-      "Zahlen der Importansicht", [&] { main_window->menus().imports->trigger(); },
+      "Zahlen der Importansicht", [&] { main_window.menus().imports->trigger(); },
       [&] { return current->text() != QStringLiteral("?"); });
 
   measure(
-      "Meine Rechnungen", [&] { main_window->menus().my_bills->trigger(); },
+      "Meine Rechnungen", [&] { main_window.menus().my_bills->trigger(); },
       [&] {
-        auto* w = main_window->accountCommands()->feeStatementWindow();
+        auto* w = main_window.accountCommands()->feeStatementWindow();
         return w && w->isVisible();
       });
-
-  ws->disconnect();
-  main_window->hide();
-  login.close();
-  fs::remove_all(folder);
 }
 
 }  // namespace
@@ -165,5 +230,6 @@ int main(int argc, char** argv) {
     run(proxy.host(), "Über einen Proxy mit 30 ms Rundreise:");
   }
   test::reset_data();
+  fs::remove(big_article_file());
   return 0;
 }
