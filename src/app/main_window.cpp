@@ -320,7 +320,9 @@ void MainWindow::start(bool restore_journal, const workspace::Opening* opened) {
   QLocale::setDefault(numbers);
 
   showView(View::Articles);
-  for (const std::string& message : d.workspace.load_tables()) d.dialogs.error(message);
+  const std::vector<std::string> table_messages =
+      opened ? opened->table_messages : d.workspace.load_tables();
+  for (const std::string& message : table_messages) d.dialogs.error(message);
   setWindowTitle(QString::fromStdString(session::window_caption(d.workspace.deployment())));
   ArticleEditor* editor = d.article_view->editor();
   run_guarded(d.dialogs, [&] { editor->refreshAll(); });

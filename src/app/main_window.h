@@ -56,8 +56,9 @@ class MainWindow : public QMainWindow, public WindowPort {
   // reference lists. Shows errors through the dialogs; the window stays usable.
   // Loads the tables and opens the connection; with `restore_journal` the changes an earlier run
   // left unsaved come back first (workspace::ask_about_earlier_journal asked).
-  // With `opened`, the auction house was opened already (off the window's thread): its status
-  // lines and a failed read are shown where the connection's own would be.
+  // With `opened`, the tables were loaded and the auction house opened already (off the
+  // window's thread, Workspace::open_for_window): the tables' messages, the status lines and a
+  // failed read are shown where the window's own would be.
   void start(bool restore_journal = false, const workspace::Opening* opened = nullptr);
 
   // Shows one view, hides the others and checks only its menu item. Changes no data.

@@ -16,10 +16,11 @@ LoginWindow::MainWindowPreparation main_window_preparation(
     auto prepared = std::make_shared<Prepared>();
     prepared->workspace = std::make_unique<workspace::Workspace>(login.deployment(), login.config(),
                                                                  login.user(), folder);
-    prepared->opening = prepared->workspace->open_auction_house();
+    prepared->opening = prepared->workspace->open_for_window();
     return [&dialogs, &workspace, prepared, folder](QWidget* login_window) {
       // Before the main window: what a run that did not end cleanly left unsaved.
-      const bool restore = workspace::ask_about_earlier_journal(dialogs, folder);
+      const bool restore =
+          workspace::ask_about_earlier_journal(dialogs, folder, prepared->opening.journals);
       workspace = std::move(prepared->workspace);
       auto window = std::make_unique<MainWindow>(*workspace, dialogs, login_window);
       window->start(restore, &prepared->opening);

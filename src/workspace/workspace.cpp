@@ -111,7 +111,11 @@ std::string Workspace::note_journal_edits() {
 }
 
 bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder) {
-  const store::FoundJournals found = store::find_journals(program_folder);
+  return ask_about_earlier_journal(dialogs, program_folder, store::find_journals(program_folder));
+}
+
+bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder,
+                               const store::FoundJournals& found) {
   if (!found.worth_asking()) return false;
   const std::size_t answer =
       dialogs.choose(store::recovery_question(found),
@@ -156,6 +160,15 @@ Opening Workspace::open_auction_house() {
   } catch (const std::exception& e) {
     opening.failure = e.what();
   }
+  return opening;
+}
+
+Opening Workspace::open_for_window() {
+  std::vector<std::string> messages = load_tables();
+  store::FoundJournals journals = store::find_journals(program_folder_);
+  Opening opening = open_auction_house();
+  opening.table_messages = std::move(messages);
+  opening.journals = std::move(journals);
   return opening;
 }
 

@@ -32,10 +32,12 @@
 
 namespace tellvaro::workspace {
 
-// What opening the auction house for a main window left behind, to be shown once it is there.
+// What opening a main window's workspace left behind, to be shown once the window is there.
 struct Opening {
-  std::vector<std::string> status;  // the connection's status lines
-  std::string failure;              // why a reference list could not be read, "" when none
+  std::vector<std::string> table_messages;  // one per table file that could not be read
+  store::FoundJournals journals;            // what a run that did not end cleanly left
+  std::vector<std::string> status;          // the connection's status lines
+  std::string failure;  // why a reference list could not be read, "" when none
 };
 
 class Workspace final : public RunInputs, public ColumnLimitsSource, public StandardFiles {
@@ -94,6 +96,10 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
   // auction house before it opens. It touches no window, so it may run off the window's thread
   // before the window exists.
   Opening open_auction_house();
+  // Everything a main window waits for before it opens: the table files loaded, the journals of
+  // an earlier run looked for (not asked about) and the auction house opened. Off the window's
+  // thread, before the window exists, like open_auction_house().
+  Opening open_for_window();
   // What the connection notes on its own later (a session opened again, a lost one).
   [[nodiscard]] ports::Subscription on_connection_notice(
       std::function<void(const std::string&)> f) {
@@ -150,5 +156,8 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
 // restore them. "Verwerfen" (or closing the question) keeps them as dated copies. True to
 // restore.
 bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder);
+// The same about journals looked for before (see Workspace::open_for_window).
+bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder,
+                               const store::FoundJournals& found);
 
 }  // namespace tellvaro::workspace

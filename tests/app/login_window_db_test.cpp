@@ -15,10 +15,16 @@
 #include <memory>
 
 #include "app/login_window.h"
+#include "app/main_window.h"
+#include "app/program_start.h"
 #include "session/session.h"
+#include "store/files.h"
+#include "store/journal.h"
 #include "support/auction_house.h"
 #include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 #include "support/widgets.h"
+#include "workspace/workspace.h"
 
 using namespace tellvaro;
 
@@ -275,6 +281,45 @@ class LoginWindowTest : public QObject {
     QVERIFY(f.window->isHidden());
     QCOMPARE(counter.closes, 1);
     QCOMPARE(f.factory_calls, 0);
+  }
+
+  // The program's own way: the table files are read and an earlier run's journal looked for
+  // off the window's thread, together with the login. What they found is still said on the
+  // window's thread as before: the question about the earlier run first, then the file that
+  // could not be read, kept as a copy; the main window opens all the same.
+  void tableFilesAndEarlierRunAreReportedAfterTheLogin() {
+    test::reset_data();
+    QTemporaryDir folder;
+    const std::string root = folder.path().toStdString() + "/";
+    store::make_files(root);
+    const std::string articles = store::data_path(root, store::kArticleFile);
+    const std::string broken = "<?xml version=\"1.0\"?><DATAPACKET><ROWDATA><ROW";
+    test::write_file(articles, broken);
+    test::write_file(store::journal_path(articles), "kein Journal von uns");
+
+    test::ScriptedDialogs dialogs;
+    dialogs.choices = {1};  // "Verwerfen"
+    std::unique_ptr<workspace::Workspace> ws;
+    session::Deployment d = session::Deployment::built_in();
+    d.directory_host = test::host();
+    app::LoginWindow window(d, root, dialogs, app::main_window_preparation(dialogs, ws));
+    window.show();
+    test::named<QLineEdit>(window, "Benutzer")->setText("haendler");
+    test::named<QLineEdit>(window, "Passwort")->setText("geheim");
+    QSignalSpy ended(&window, &app::LoginWindow::loginEnded);
+    test::named<QPushButton>(window, "Einloggen")->click();
+    QVERIFY(ended.wait(20000));
+
+    auto* main = qobject_cast<app::MainWindow*>(window.mainWindow());
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(dialogs.shown.size(), std::size_t(2));
+    QVERIFY2(dialogs.shown[0].starts_with("Tellvaro wurde nicht ordnungsgemäß beendet."),
+             dialogs.shown[0].c_str());
+    QVERIFY2(dialogs.shown[1].find(articles + ".unlesbar") != std::string::npos,
+             dialogs.shown[1].c_str());
+    QCOMPARE(test::read_file(articles + ".unlesbar"), broken);
+    QCOMPARE(ws->articles().count(), std::size_t(0));
+    QVERIFY(main->close());
   }
 
   void unmakeableDataFolderKeepsTheWindow() {
