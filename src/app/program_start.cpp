@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 
 #include "app/main_window.h"
+#include "presentation/grid_sorting.h"
 #include "workspace/workspace.h"
 
 namespace tellvaro::app {
@@ -17,6 +18,7 @@ LoginWindow::MainWindowPreparation main_window_preparation(
     prepared->workspace = std::make_unique<workspace::Workspace>(login.deployment(), login.config(),
                                                                  login.user(), folder);
     prepared->opening = prepared->workspace->open_for_window();
+    presentation::GridSorting::sort_for_start(prepared->workspace->store());
     return [&dialogs, &workspace, prepared, folder](QWidget* login_window) {
       // Before the main window: what a run that did not end cleanly left unsaved.
       const bool restore =

@@ -1,10 +1,11 @@
 #pragma once
 
 // The program's way from a successful login to its main window. Off the window's thread, with
-// the login: the workspace is made, its table files are loaded, the journals of an earlier run
-// looked for and the auction house opened (the connection, the reference lists). Then on the
-// window's thread: the question about that run's unsaved changes, and the main window built and
-// started on the workspace, where what could not be read is shown.
+// the login: the workspace is made, its table files are loaded and put in their start order,
+// the journals of an earlier run looked for and the auction house opened (the connection, the
+// reference lists). Then on the window's thread: the question about that run's unsaved
+// changes, and the main window built and started on the workspace, where what could not be
+// read is shown.
 
 #include <memory>
 

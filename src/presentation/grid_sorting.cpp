@@ -11,11 +11,19 @@ constexpr std::string_view kSortedBy = "Sortiert nach: ";
 
 GridSorting::GridSorting(store::ArticleStore& store) : store_(store) {}
 
+void GridSorting::sort_for_start(store::ArticleStore& store) {
+  // The case-insensitive order is replaced at once by the sort field; only the second counts.
+  for (store::Table* table : {&store.articles, &store.imports}) {
+    if (table->sort_kind() != store::SortKind::AscendingCase ||
+        table->sort_field() != store::name_of(kStartSortField)) {
+      table->sort(store::SortKind::AscendingCase, kStartSortField);
+    }
+  }
+}
+
 void GridSorting::start() {
   for (Grid g : kGrids) bold_[static_cast<int>(g)] = {column_of(g, kStartSortField)};
-  // The case-insensitive order is replaced at once by the sort field; only the second counts.
-  store_.articles.sort(store::SortKind::AscendingCase, kStartSortField);
-  store_.imports.sort(store::SortKind::AscendingCase, kStartSortField);
+  sort_for_start(store_);
   label_ = std::string(kSortedBy) + std::string(store::name_of(kStartSortField));
   marker_ = 1;
 }

@@ -25,6 +25,9 @@ class GridSorting {
   // The order at program start: `Artikelname` bold in all grids, the article and import tables
   // ordered by it (the upload table keeps its stored order), the marker on column 1.
   void start();
+  // Only the tables' part of start(), on tables no window shows yet, so it may run off the
+  // window's thread before the window exists; start() then finds them in order.
+  static void sort_for_start(store::ArticleStore& store);
 
   // A click on the title at `column` of `grid` (a position in `columns_of(grid)`). The article
   // table ends up ordered ascending by the column's field with regard to letter case, whatever

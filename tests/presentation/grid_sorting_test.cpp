@@ -224,6 +224,29 @@ TEST(GridSorting, TitleClickSequences) {
   }
 }
 
+// The start order given before any window shows the tables: start() finds them in it and does
+// not sort (and so reset the grids) again, but a table in another order is still put in it.
+TEST(GridSorting, StartAfterTheTablesWereSortedBeforehand) {
+  ArticleStore store;
+  const std::vector<Record> records = {article("banane", 3), article("Apfel", 1),
+                                       article("apfel", 2), article("Citrone", 2.5)};
+  for (Table* t : {&store.articles, &store.uploads, &store.imports}) t->replace_all(records);
+  GridSorting::sort_for_start(store);
+  store.imports.sort(store::SortKind::AscendingNoCase, F::Artikelname);
+  int resets = 0;
+  auto counted = store.articles.on_rows_change([&](const Table::RowChange& c) {
+    resets += c.kind == Table::RowChange::Kind::Reset;
+  });
+  GridSorting sorting(store);
+  sorting.start();
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(shown(store.articles), kByNameCase);
+  EXPECT_EQ(shown(store.uploads), kStored);
+  EXPECT_EQ(shown(store.imports), kByNameCase);
+  EXPECT_EQ(sorting.label(), "Sortiert nach: Artikelname");
+  EXPECT_EQ(bold_titles(sorting, Grid::Uploads), std::set<std::string>{"Artikelname"});
+}
+
 TEST(GridSorting, CurrentRecordStaysCurrentAcrossClicks) {
   ArticleStore store;
   store.uploads.replace_all({article("banane", 3), article("Apfel", 1), article("Citrone", 2)});
