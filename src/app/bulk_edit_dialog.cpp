@@ -50,7 +50,9 @@ presentation::FlagChoice flag_choice(int state) {
 }  // namespace
 
 BulkEditDialog::BulkEditDialog(Parts parts, QWidget* parent)
-    : QDialog(parent), p_(std::move(parts)), form_(p_.keys.size(), p_.payments, p_.durations, p_.frames) {
+    : QDialog(parent),
+      p_(std::move(parts)),
+      form_(p_.keys.size(), p_.payments, p_.durations, p_.frames) {
   setWindowTitle(u("Ausgewählte Artikel bearbeiten"));
   resize(1100, 760);
 

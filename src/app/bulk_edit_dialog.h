@@ -49,8 +49,8 @@ class BulkEditDialog : public QDialog {
     std::vector<std::string> durations;   // the editor's lists
     catalogue::PaymentNames payments;
     std::vector<std::string> frames;  // the description frames of the data folder
-    const db::Connection& db;    // the category search opens its own connection like it
-    std::function<bool()> busy;  // a run holds the connection
+    const db::Connection& db;         // the category search opens its own connection like it
+    std::function<bool()> busy;       // a run holds the connection
     ports::Dialogs& dialogs;
     // Stores the change; true when it did (the dialog then closes).
     std::function<bool(const workspace::BulkChange&)> apply;
@@ -67,8 +67,8 @@ class BulkEditDialog : public QDialog {
   // The controls of one field, for tests and screen readers alike.
   QCheckBox* changeBox(store::F field) const;  // "ändern"
   QWidget* valueControl(store::F field) const;
-  QComboBox* wayBox(store::F field) const;   // prices only
-  QCheckBox* flagBox(store::F field) const;  // flags: grey, ticked, unticked
+  QComboBox* wayBox(store::F field) const;                     // prices only
+  QCheckBox* flagBox(store::F field) const;                    // flags: grey, ticked, unticked
   QCheckBox* frameChangeBox() const { return frame_change_; }  // "Vorlage ändern"
   QComboBox* frameBox() const { return frame_; }
   QLineEdit* categorySearch() const { return search_; }

@@ -110,10 +110,6 @@ std::string Workspace::note_journal_edits() {
   return journal_->take_error();
 }
 
-bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder) {
-  return ask_about_earlier_journal(dialogs, program_folder, store::find_journals(program_folder));
-}
-
 bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder,
                                const store::FoundJournals& found) {
   if (!found.worth_asking()) return false;

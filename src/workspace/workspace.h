@@ -37,7 +37,7 @@ struct Opening {
   std::vector<std::string> table_messages;  // one per table file that could not be read
   store::FoundJournals journals;            // what a run that did not end cleanly left
   std::vector<std::string> status;          // the connection's status lines
-  std::string failure;  // why a reference list could not be read, "" when none
+  std::string failure;                      // why a reference list could not be read, "" when none
 };
 
 class Workspace final : public RunInputs, public ColumnLimitsSource, public StandardFiles {
@@ -155,8 +155,7 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
 // At a start: when the journals of a run that did not end cleanly hold changes, asks whether to
 // restore them. "Verwerfen" (or closing the question) keeps them as dated copies. True to
 // restore.
-bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder);
-// The same about journals looked for before (see Workspace::open_for_window).
+// `found`: what store::find_journals found there (with the login, Workspace::open_for_window).
 bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder,
                                const store::FoundJournals& found);
 

@@ -2,8 +2,8 @@
 // change for three of five articles, its shipping line changed once in "Vorlagen...", the
 // articles transferred and sent; then the bulk change undone.
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -572,7 +572,8 @@ void MainWindowTest::unsavedWorkComesBackAfterACrash() {
   crash_while_typing("Aprikose");
   QVERIFY(fs::exists(journal));
   f.dialogs.choices = {0};
-  QVERIFY(workspace::ask_about_earlier_journal(f.dialogs, f.folder));
+  QVERIFY(
+      workspace::ask_about_earlier_journal(f.dialogs, f.folder, store::find_journals(f.folder)));
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
   QVERIFY2(f.dialogs.shown[0].rfind("Tellvaro wurde nicht ordnungsgemäß beendet. Die nicht "
                                     "gespeicherten Änderungen vom ",
@@ -591,7 +592,8 @@ void MainWindowTest::unsavedWorkComesBackAfterACrash() {
   crash_while_typing("Pfirsich");
   f.dialogs.shown.clear();
   f.dialogs.choices = {1};
-  QVERIFY(!workspace::ask_about_earlier_journal(f.dialogs, f.folder));
+  QVERIFY(
+      !workspace::ask_about_earlier_journal(f.dialogs, f.folder, store::find_journals(f.folder)));
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
   QVERIFY(!fs::exists(journal));
   int copies = 0;

@@ -234,9 +234,8 @@ TEST(GridSorting, StartAfterTheTablesWereSortedBeforehand) {
   GridSorting::sort_for_start(store);
   store.imports.sort(store::SortKind::AscendingNoCase, F::Artikelname);
   int resets = 0;
-  auto counted = store.articles.on_rows_change([&](const Table::RowChange& c) {
-    resets += c.kind == Table::RowChange::Kind::Reset;
-  });
+  auto counted = store.articles.on_rows_change(
+      [&](const Table::RowChange& c) { resets += c.kind == Table::RowChange::Kind::Reset; });
   GridSorting sorting(store);
   sorting.start();
   EXPECT_EQ(resets, 0);
