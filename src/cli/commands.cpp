@@ -18,6 +18,7 @@
 #include "cli/articles.h"
 #include "cli/console.h"
 #include "cli/password.h"
+#include "cli/relist_commands.h"
 #include "import/auction_import.h"
 #include "presentation/labels.h"
 #include "store/csv.h"
@@ -429,6 +430,10 @@ int run_command(const Options& o, const session::Deployment& deployment, std::os
       return import_command(o, ws, out, err);
     case Command::Fees:
       return fees_command(o, ws, out, err);
+    case Command::Auctions:
+      return auctions_command(o, ws, out, err);
+    case Command::Relist:
+      return relist_command(o, ws, out, err);
     case Command::Help:
     case Command::Version:
       break;

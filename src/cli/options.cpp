@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "relist/price_rule.h"
 #include "session/session.h"
+#include "text/number.h"
 
 namespace tellvaro::cli {
 namespace {
@@ -67,6 +69,28 @@ ParsedCall parse_call(const std::vector<std::string>& args) {
           "TELLVARO_PASSWORT, in einer nur für Sie lesbaren Datei (--passwort-datei DATEI) oder "
           "an der Eingabeaufforderung an.");
     }
+    if (name == "--senken" || name == "--untergrenze" || name == "--hoechstens") {
+      auto v = take_value();
+      if (!v || v->empty()) return refuse("Die Option " + name + " braucht einen Wert.");
+      if (name == "--senken") {
+        const auto p = relist::parse_percent(*v);
+        if (!p)
+          return refuse("--senken braucht einen Prozentsatz über 0 und unter 100 (z. B. 10 oder "
+                        "7,5), nicht \"" + *v + "\".");
+        o.lower_hundredths = *p;
+      } else if (name == "--untergrenze") {
+        o.floor_cents = relist::parse_amount_cents(*v);
+        if (!o.floor_cents)
+          return refuse("--untergrenze braucht einen Betrag wie 5, 5.00 oder 5,00, nicht \"" +
+                        *v + "\".");
+      } else {
+        const auto n = text::try_parse_number(*v);
+        if (!n || *n < 1 || *n > 1000 || *n != static_cast<double>(static_cast<int>(*n)))
+          return refuse("--hoechstens braucht eine ganze Zahl ab 1, nicht \"" + *v + "\".");
+        o.at_most = static_cast<int>(*n);
+      }
+      continue;
+    }
     if (name == "--benutzer" || name == "--passwort-datei" || name == "--erneut" ||
         name == "--ausgabe") {
       auto v = take_value();
@@ -101,17 +125,37 @@ ParsedCall parse_call(const std::vector<std::string>& args) {
       o.csv = true;
       continue;
     }
+    if (name == "--laufende" && no_value()) {
+      o.running = true;
+      continue;
+    }
+    if (name == "--beendete" && no_value()) {
+      o.ended = true;
+      continue;
+    }
+    if (name == "--ohne-gebot" && no_value()) {
+      o.without_bid = true;
+      continue;
+    }
+    if (name == "--probe" && no_value()) {
+      o.probe = true;
+      continue;
+    }
     return refuse("Unbekannte Option: " + a);
   }
 
   if (plain.empty()) {
-    return refuse("Kein Befehl angegeben (pruefen, senden, importieren oder rechnungen).");
+    return refuse(
+        "Kein Befehl angegeben (pruefen, senden, importieren, rechnungen, auktionen oder "
+        "wiedereinstellen).");
   }
   const std::string& word = plain.front();
   if (word == "pruefen") command = Command::Check;
   if (word == "senden") command = Command::Send;
   if (word == "importieren") command = Command::Import;
   if (word == "rechnungen") command = Command::Fees;
+  if (word == "auktionen") command = Command::Auctions;
+  if (word == "wiedereinstellen") command = Command::Relist;
   if (word == "hilfe") return only(Command::Help);
   if (!command) return refuse("Unbekannter Befehl: " + word);
   o.command = *command;
@@ -121,7 +165,15 @@ ParsedCall parse_call(const std::vector<std::string>& args) {
     if (plain.size() < 2) return refuse("Der Befehl " + word + " braucht eine CSV-Datei.");
     o.file = plain[1];
   }
-  if (plain.size() > (with_file ? 2u : 1u)) {
+  if (o.command == Command::Relist) {
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+      if (plain[i].empty() || plain[i].find_first_not_of("0123456789") != std::string::npos)
+        return refuse("\"" + plain[i] + "\" ist keine Auktionsnummer.");
+      o.numbers.push_back(plain[i]);
+    }
+    if (o.numbers.empty() && !o.without_bid)
+      return refuse("wiedereinstellen braucht Auktionsnummern oder --ohne-gebot.");
+  } else if (plain.size() > (with_file ? 2u : 1u)) {
     return refuse("Zu viele Angaben für " + word + ": " + plain[with_file ? 2 : 1]);
   }
 
@@ -138,9 +190,22 @@ ParsedCall parse_call(const std::vector<std::string>& args) {
                      only_for(o.current, "--aktuelle", Command::Import, "importieren"),
                      only_for(o.expired, "--abgelaufene", Command::Import, "importieren"),
                      only_for(!o.output.empty(), "--ausgabe", Command::Import, "importieren"),
-                     only_for(o.csv, "--csv", Command::Fees, "rechnungen")}) {
+                     only_for(o.csv && o.command != Command::Auctions, "--csv", Command::Fees,
+                              "rechnungen oder auktionen"),
+                     only_for(o.running, "--laufende", Command::Auctions, "auktionen"),
+                     only_for(o.ended, "--beendete", Command::Auctions, "auktionen"),
+                     only_for(o.without_bid, "--ohne-gebot", Command::Relist, "wiedereinstellen"),
+                     only_for(o.lower_hundredths > 0, "--senken", Command::Relist,
+                              "wiedereinstellen"),
+                     only_for(o.floor_cents.has_value(), "--untergrenze", Command::Relist,
+                              "wiedereinstellen"),
+                     only_for(o.at_most.has_value(), "--hoechstens", Command::Relist,
+                              "wiedereinstellen"),
+                     only_for(o.probe, "--probe", Command::Relist, "wiedereinstellen")}) {
     if (check) return *check;
   }
+  if (o.running && o.ended)
+    return refuse("--laufende und --beendete schließen einander aus; ohne beide kommen alle.");
   if (o.user.empty()) return refuse("Bitte den Benutzernamen mit --benutzer NAME angeben.");
   // Neither box named: both, so a plain "importieren" brings every auction of the seller.
   if (o.command == Command::Import && !o.current && !o.expired) o.current = o.expired = true;
@@ -156,6 +221,9 @@ Aufruf:
   tellvaro-cli senden DATEI.csv --benutzer NAME [--nur-vollstaendige] [--erneut=nie|immer]
   tellvaro-cli importieren --benutzer NAME [--aktuelle] [--abgelaufene] [--ausgabe DATEI.csv]
   tellvaro-cli rechnungen --benutzer NAME [--csv]
+  tellvaro-cli auktionen --benutzer NAME [--laufende | --beendete] [--csv]
+  tellvaro-cli wiedereinstellen [NUMMER ...] --benutzer NAME [--ohne-gebot] [--senken PROZENT]
+               [--untergrenze BETRAG] [--hoechstens N] [--probe]
   tellvaro-cli --hilfe | --version
 
 Befehle:
@@ -174,6 +242,17 @@ Befehle:
                --ausgabe oder auf die Standardausgabe.
   rechnungen   zeigt die gebuchten Gebühren mit den Summen je Monat wie "Meine Rechnungen";
                mit --csv als CSV-Tabelle.
+  auktionen    zeigt die eigenen Auktionen, wie das Auktionshaus sie hält: Nummer, Titel,
+               Start, Ende, Preise, aktuelles Gebot, Wiedereinstellen und den Status ("läuft",
+               "beendet mit Gebot", "beendet ohne Gebot", "wieder eingestellt als N"), am Ende
+               die Summen; mit --csv als CSV-Tabelle.
+  wiedereinstellen
+               stellt die genannten beendeten Auktionen ohne Gebot als neue Auktionen wieder
+               ein, mit --ohne-gebot alle beendeten ohne Gebot, die Tellvaro noch nicht wieder
+               eingestellt hat und die das Auktionshaus nicht selbst wieder einstellt. Jede
+               bekommt eine neue Nummer, Start und Ende ab jetzt, ihre Bilder unter der neuen
+               Nummer und ihre Gebühren; Protokoll und E-Mail wie beim Senden. Keine Auktion
+               wird zweimal wieder eingestellt; ein zweiter Lauf stellt nichts erneut ein.
 
 Optionen:
   --benutzer NAME         Benutzername beim Auktionshaus
@@ -185,7 +264,17 @@ Optionen:
   --aktuelle              importieren: laufende Auktionen
   --abgelaufene           importieren: beendete Auktionen
   --ausgabe DATEI.csv     importieren: in diese Datei statt auf die Standardausgabe
-  --csv                   rechnungen: als CSV
+  --csv                   rechnungen, auktionen: als CSV
+  --laufende              auktionen: nur laufende
+  --beendete              auktionen: nur beendete
+  --ohne-gebot            wiedereinstellen: alle beendeten Auktionen ohne Gebot
+  --senken PROZENT        wiedereinstellen: Startpreis um PROZENT senken (auf den Cent gerundet)
+  --untergrenze BETRAG    wiedereinstellen: nie unter BETRAG (5, 5.00 oder 5,00); ein Preis, der
+                          schon darunter liegt, bleibt
+  --hoechstens N          wiedereinstellen: eine Auktion auslassen, deren Artikel Tellvaro schon
+                          N-mal wieder eingestellt hat
+  --probe                 wiedereinstellen: nur zeigen, was geschähe (Nummern, Titel, Preise,
+                          Gebühren); es wird nichts geschrieben
 
 Passwort:
   Nie auf der Befehlszeile. Der Reihe nach: die Datei von --passwort-datei, die

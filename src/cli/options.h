@@ -3,6 +3,7 @@
 // The command line of tellvaro-cli: which command, its file and options, and the help text.
 // Reading it decides nothing about the auction house; a bad call is refused before any login.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ enum ExitCode : int {
   kNoLogin = 3,  // login or connection failed
 };
 
-enum class Command { Help, Version, Check, Send, Import, Fees };
+enum class Command { Help, Version, Check, Send, Import, Fees, Auctions, Relist };
 
 // The answer to "send again?" for articles listed before.
 enum class Again {
@@ -36,7 +37,16 @@ struct Options {
   bool current = false;        // --aktuelle
   bool expired = false;        // --abgelaufene
   std::string output;          // --ausgabe; empty: standard output
-  bool csv = false;            // rechnungen --csv
+  bool csv = false;            // rechnungen --csv, auktionen --csv
+  bool running = false;        // auktionen --laufende
+  bool ended = false;          // auktionen --beendete
+  // wiedereinstellen
+  std::vector<std::string> numbers;          // the auctions named
+  bool without_bid = false;                  // --ohne-gebot
+  std::int64_t lower_hundredths = 0;         // --senken, percent * 100
+  std::optional<std::int64_t> floor_cents;   // --untergrenze
+  std::optional<int> at_most;                // --hoechstens
+  bool probe = false;                        // --probe
 };
 
 struct ParsedCall {

@@ -119,42 +119,32 @@ void apply_picture(store::Record& record, F field, const std::string& name, Pict
   put_text(record, field, name);
 }
 
-// The file server of one run: one login for all of its pictures.
-class FtpPictures : public PictureSource {
- public:
-  FtpPictures(net::Endpoint endpoint, net::Timeouts timeouts)
-      : session_(std::move(endpoint), timeouts) {}
-
-  void open() { session_.open(); }
-  long connections() const { return session_.connections_opened(); }
-
-  std::optional<std::uint64_t> size(const std::string& name) override {
-    return session_.size(name);
-  }
-  ServerPicture fetch(const std::string& name, const std::string& local_path) override {
-    using net::FtpSession;
-    // Generous for a slow line (50 kB/s), but a server that trickles cannot hold the run for
-    // ever.
-    const FtpSession::FetchResult got =
-        session_.fetch(name, local_path, {kMaxPictureBytes, 30000, 50});
-    switch (got.outcome) {
-      case FtpSession::Fetched::Stored:
-        return {ServerPicture::Kind::Present, got.bytes};
-      case FtpSession::Fetched::Missing:
-        return {ServerPicture::Kind::Missing, 0};
-      case FtpSession::Fetched::Empty:
-        return {ServerPicture::Kind::Empty, 0};
-      case FtpSession::Fetched::TooLarge:
-        break;
-    }
-    return {ServerPicture::Kind::TooLarge, got.bytes};
-  }
-
- private:
-  net::FtpSession session_;
-};
-
 }  // namespace
+
+FtpPictures::FtpPictures(net::Endpoint endpoint, net::Timeouts timeouts)
+    : session_(std::move(endpoint), timeouts) {}
+
+std::optional<std::uint64_t> FtpPictures::size(const std::string& name) {
+  return session_.size(name);
+}
+
+ServerPicture FtpPictures::fetch(const std::string& name, const std::string& local_path) {
+  using net::FtpSession;
+  // Generous for a slow line (50 kB/s), but a server that trickles cannot hold the run for ever.
+  const FtpSession::FetchResult got =
+      session_.fetch(name, local_path, {kMaxPictureBytes, 30000, 50});
+  switch (got.outcome) {
+    case FtpSession::Fetched::Stored:
+      return {ServerPicture::Kind::Present, got.bytes};
+    case FtpSession::Fetched::Missing:
+      return {ServerPicture::Kind::Missing, 0};
+    case FtpSession::Fetched::Empty:
+      return {ServerPicture::Kind::Empty, 0};
+    case FtpSession::Fetched::TooLarge:
+      break;
+  }
+  return {ServerPicture::Kind::TooLarge, got.bytes};
+}
 
 std::string count_statement(const db::Connection& db, std::string_view user_id, bool expired) {
   return "select * from auctions where (user=" + db.quoted(user_id) +

@@ -92,6 +92,20 @@ class PictureSource {
   virtual ServerPicture fetch(const std::string& name, const std::string& local_path) = 0;
 };
 
+// The file server of one run: one login for all of its pictures.
+class FtpPictures : public PictureSource {
+ public:
+  FtpPictures(net::Endpoint endpoint, net::Timeouts timeouts);
+  void open() { session_.open(); }
+  void close() { session_.close(); }
+  long connections() const { return session_.connections_opened(); }
+  std::optional<std::uint64_t> size(const std::string& name) override;
+  ServerPicture fetch(const std::string& name, const std::string& local_path) override;
+
+ private:
+  net::FtpSession session_;
+};
+
 // Lines that say why a picture was left out (shown to the user, never a secret).
 using Notes = std::function<void(const std::string& line)>;
 

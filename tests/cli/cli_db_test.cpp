@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -27,6 +28,7 @@
 #include "store/table.h"
 #include "support/accounts.h"
 #include "support/auction_house.h"
+#include "support/auction_states.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "upload/listed_rows.h"
@@ -737,6 +739,100 @@ TEST_F(CliTest, TheDataFolderIsHeldBothWays) {
   // Once it ended, the folder is free again.
   const store::FolderLock after(dir_.folder());
   EXPECT_TRUE(after.held());
+}
+
+// Everything a run could change: the house's tables, the file server and the data folder.
+std::string house_state(const std::string& data_folder) {
+  std::string state;
+  for (const char* table : {"auctions", "accountpos", "numbers"}) {
+    for (const auto& row : test::admin_query(std::string("select * from tv_auktionshaus.") +
+                                             table + " order by id")) {
+      for (const auto& cell : row) state += cell.value_or("NULL") + "|";
+      state += "\n";
+    }
+  }
+  for (const std::string& folder : {test::ftp_root(), data_folder}) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) files.push_back(e.path().string() + ":" + read_file(e.path()));
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) state += f + "\n";
+  }
+  return state;
+}
+
+TEST_F(CliTest, AuctionsListsTheSellersAuctionsWithTheirStatus) {
+  test::end_auction("991");
+  const Finished all = run(as_seller({"auktionen"}));
+  ASSERT_EQ(all.code, 0) << all.err;
+  EXPECT_TRUE(contains(all.out, "Nummer")) << all.out;
+  EXPECT_TRUE(std::regex_search(all.out, std::regex("\n990 +Winterreifen.* läuft\n"))) << all.out;
+  EXPECT_TRUE(std::regex_search(all.out, std::regex("\n991 .* beendet ohne Gebot\n"))) << all.out;
+  EXPECT_TRUE(std::regex_search(all.out, std::regex("\n992 .*3\\.10 .* beendet mit Gebot\n")))
+      << all.out;
+  EXPECT_FALSE(contains(all.out, "Mauspad"));  // another seller's
+  EXPECT_TRUE(contains(all.out, "3 Auktionen: 1 läuft, 1 beendet mit Gebot, 1 beendet ohne "
+                                "Gebot, 0 wieder eingestellt; Gebote der laufenden: 0.00 €"))
+      << all.out;
+
+  const Finished csv = run(as_seller({"auktionen", "--beendete", "--csv"}));
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  const std::string header = std::string(store::kCsvByteOrderMark) + "Nummer;Artikelname;";
+  EXPECT_EQ(csv.out.rfind(header, 0), 0u) << csv.out;
+  EXPECT_EQ(count_of(csv.out, "\n"), 3u) << csv.out;  // the header and two ended auctions
+  EXPECT_TRUE(contains(csv.out, "\n991;Notebook 15 Zoll;11.01.2026 10:00:00;")) << csv.out;
+
+  const Finished bad = run(as_seller({"auktionen", "--laufende", "--beendete"}));
+  EXPECT_EQ(bad.code, 2);
+}
+
+TEST_F(CliTest, ANightlyRelistingRelistsOnceAndItsProbeChangesNothing) {
+  test::end_auction("991");  // 1.00, relisting code 0
+  test::end_auction("990");  // the house relists it itself (code 99)
+  // The data folder as a first command leaves it.
+  ASSERT_EQ(run(as_seller({"auktionen"})).code, 0);
+  const std::vector<std::string> nightly = {"wiedereinstellen", "--ohne-gebot", "--senken", "10",
+                                            "--untergrenze", "0,95"};
+
+  const std::string before = house_state(dir_ / "files");
+  std::vector<std::string> probe_args = nightly;
+  probe_args.push_back("--probe");
+  const std::size_t mark = test::ftp_log_mark();
+  const Finished probe = run(as_seller(probe_args));
+  EXPECT_EQ(probe.code, 0) << probe.err;
+  EXPECT_TRUE(contains(probe.out, "991  Notebook 15 Zoll  1.00 -> 0.95 €  Gebühr 0.00 €\n"))
+      << probe.out;
+  EXPECT_TRUE(contains(probe.out, "1 Auktion wieder einstellen, Gebühren zusammen 0.00 €"))
+      << probe.out;
+  EXPECT_TRUE(contains(probe.err, "990  Winterreifen 205/55 R16  ausgelassen: wird vom "
+                                  "Auktionshaus selbst wieder eingestellt (Bis verkauft)"))
+      << probe.err;
+  EXPECT_EQ(house_state(dir_ / "files"), before);
+  EXPECT_TRUE(test::ftp_commands_since(mark).empty());
+  EXPECT_TRUE(test::mails().empty());
+
+  const Finished night = run(as_seller(nightly));
+  ASSERT_EQ(night.code, 0) << night.err << night.out;
+  EXPECT_TRUE(contains(night.out, "Auktion 991 als 1000: Notebook 15 Zoll")) << night.out;
+  EXPECT_EQ(test::admin_query("select minimum_bid from tv_auktionshaus.auctions where id=1000"),
+            (std::vector<test::Row>{{std::string("0.95")}}));
+  EXPECT_EQ(test::mails().size(), 2u);
+
+  const Finished again = run(as_seller(nightly));
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(contains(again.out, "Es wurde nichts wieder eingestellt.")) << again.out;
+  EXPECT_EQ(auctions_from(1000), 1u);
+  const Finished named = run(as_seller({"wiedereinstellen", "991"}));
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_TRUE(contains(named.err, "bereits wieder eingestellt als 1000")) << named.err;
+  const Finished list = run(as_seller({"auktionen", "--beendete"}));
+  EXPECT_TRUE(contains(list.out, "wieder eingestellt als 1000")) << list.out;
+  // A running auction named by its number is refused with a word why.
+  const Finished running = run(as_seller({"wiedereinstellen", "1000"}));
+  EXPECT_EQ(running.code, 1);
+  EXPECT_TRUE(contains(running.err, "1000  Notebook 15 Zoll  ausgelassen: läuft noch"))
+      << running.err;
+  expect_no_secret("output", all_output_);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ done
 # Each program in its package, nothing in both.
 for f in usr/bin/tellvaro-cli usr/share/man/man1/tellvaro-cli.1.gz usr/share/doc/tellvaro-cli/copyright \
   usr/share/doc/tellvaro-cli/changelog.gz usr/share/doc/tellvaro-cli/examples/tellvaro-senden.service \
-  usr/share/doc/tellvaro-cli/examples/tellvaro-senden.timer; do
+  usr/share/doc/tellvaro-cli/examples/tellvaro-senden.timer \
+  usr/share/doc/tellvaro-cli/examples/tellvaro-wiedereinstellen.service \
+  usr/share/doc/tellvaro-cli/examples/tellvaro-wiedereinstellen.timer; do
   [ -f "$tmp/cli/$f" ] || fail "$f fehlt in tellvaro-cli"
 done
 for f in usr/bin/tellvaro usr/share/man/man1/tellvaro.1.gz usr/share/applications/tellvaro.desktop \
@@ -106,19 +108,21 @@ for code in $codes; do
     fail "die Handbuchseite nennt den Rückgabewert $code nicht"
 done
 
-# The nightly example: systemd takes both units, with the program and its manual page where the
-# package puts them, and the service asks for what the program offers.
+# The nightly examples: systemd takes each pair of units, with the program and its manual page
+# where the package puts them, and each service asks for what the program offers.
 mkdir -m 700 "$tmp/run" "$tmp/units"
-sed "s|/usr/bin/tellvaro-cli|$tmp/cli/usr/bin/tellvaro-cli|" \
-  "$tmp/cli/usr/share/doc/tellvaro-cli/examples/tellvaro-senden.service" >"$tmp/units/tellvaro-senden.service"
-cp "$tmp/cli/usr/share/doc/tellvaro-cli/examples/tellvaro-senden.timer" "$tmp/units/"
-verify=$(cd "$tmp/units" && XDG_RUNTIME_DIR=$tmp/run MANPATH=$tmp/cli/usr/share/man \
-  systemd-analyze verify --user ./tellvaro-senden.service ./tellvaro-senden.timer 2>&1) ||
-  fail "systemd-analyze verify: $verify"
-[ -z "$verify" ] || fail "systemd-analyze verify: $verify"
-exec_start=$(sed -n 's/^ExecStart=//p' "$tmp/units/tellvaro-senden.service")
-for option in $(grep -o -- '--[a-z-]*' <<<"$exec_start"); do
-  grep -qF -- "$option" <<<"$help" || fail "der Dienst nimmt $option, das tellvaro-cli nicht kennt"
+for unit in tellvaro-senden tellvaro-wiedereinstellen; do
+  sed "s|/usr/bin/tellvaro-cli|$tmp/cli/usr/bin/tellvaro-cli|" \
+    "$tmp/cli/usr/share/doc/tellvaro-cli/examples/$unit.service" >"$tmp/units/$unit.service"
+  cp "$tmp/cli/usr/share/doc/tellvaro-cli/examples/$unit.timer" "$tmp/units/"
+  verify=$(cd "$tmp/units" && XDG_RUNTIME_DIR=$tmp/run MANPATH=$tmp/cli/usr/share/man \
+    systemd-analyze verify --user "./$unit.service" "./$unit.timer" 2>&1) ||
+    fail "systemd-analyze verify $unit: $verify"
+  [ -z "$verify" ] || fail "systemd-analyze verify $unit: $verify"
+  exec_start=$(sed -n 's/^ExecStart=//p' "$tmp/units/$unit.service")
+  for option in $(grep -o -- '--[a-z-]*' <<<"$exec_start"); do
+    grep -qF -- "$option" <<<"$help" || fail "$unit nimmt $option, das tellvaro-cli nicht kennt"
+  done
+  grep -q -- '--passwort-datei' <<<"$exec_start" || fail "$unit nimmt das Passwort nicht aus einer Datei"
 done
-grep -q -- '--passwort-datei' <<<"$exec_start" || fail "der Dienst nimmt das Passwort nicht aus einer Datei"
 echo "Pakete in $out: in Ordnung."
