@@ -42,12 +42,13 @@ Plan make_plan(const std::vector<Auction>& auctions, const RelistMemory& memory,
       case State::EndedWithoutBid:
         break;
     }
-    if (!is_named && !a.relist_code.empty() && a.relist_code != "0") {
+    if ((!is_named || request.skip_house_relisted) && !a.relist_code.empty() &&
+        a.relist_code != "0") {
       plan.left_out.push_back({a.number, a.title,
                                "wird vom Auktionshaus selbst wieder eingestellt (" +
-                                   relist_code_text(a.relist_code) +
-                                   "); mit ihrer Nummer trotzdem",
-                               false});
+                                   relist_code_text(a.relist_code) + ")" +
+                                   (request.skip_house_relisted ? "" : "; mit ihrer Nummer trotzdem"),
+                               false, is_named});
       continue;
     }
     const int chain = memory.chain_length(a.number);

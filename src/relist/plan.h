@@ -17,6 +17,7 @@ namespace tellvaro::relist {
 
 struct Request {
   std::vector<std::string> numbers;  // named auctions (their relisting code is no obstacle)
+  bool skip_house_relisted = false;  // leave out what the house relists itself, named or not
   bool without_bid = false;          // every ended auction without a bid not relisted here
   PriceRule price;
   std::optional<int> at_most;  // leave out an auction whose chain holds this many relistings

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +234,36 @@ TEST_F(RelistTest, AKillAtAnyPointIsFollowedByExactlyOneRelistingOfEach) {
     // And a third run finds nothing to do.
     EXPECT_TRUE(relist(all).relisted.empty());
   }
+}
+
+// A memory that cannot be written (a full disk) stops the relisting before its commit: nothing
+// is live that the memory does not know, and the next run relists it once.
+TEST_F(RelistTest, AFullDiskBeforeTheCommitLeavesNothingLive) {
+  test::add_ended_auctions(995, 1);
+  Request all;
+  all.without_bid = true;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{40, 40};  // less than the memory's first line
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    db::Connection own;
+    if (!test::connect_app(own)) ::_exit(3);
+    RelistMemory memory(memory_path());
+    memory.load();
+    const Plan plan =
+        make_plan(read_auctions(own, test::kSellerId, Which::All), memory, all, fees_);
+    const RelistOutcome o = run_relist(plan, services(), own, memory);
+    ::_exit(o.relisted.empty() && o.failed.size() == 1 ? 0 : 4);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(admin_query("select id from tv_auktionshaus.auctions where id>=1000").empty());
+  EXPECT_TRUE(admin_query("select id from tv_auktionshaus.accountpos").empty());
+  EXPECT_EQ(relist(all).relisted.size(), 1u);
+  EXPECT_EQ(admin_query("select id from tv_auktionshaus.auctions where id>=1000").size(), 1u);
 }
 
 }  // namespace
