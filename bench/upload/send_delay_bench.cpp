@@ -1,9 +1,9 @@
 // "Alle Artikel senden" of 20 articles with three 200 kB pictures each, once straight to the
 // test auction house and once through delaying proxies in front of the database, the FTP
 // control and data connections and the web server (15 ms each way, a 30 ms round trip): per
-// article the round trips by service and the time, and the longest the window's event loop
-// waited while the send ran on its own thread, as the window runs it. Prints figures; judges
-// nothing.
+// article the round trips by service (summed over every connection) and the time, also as round
+// trips of wall time, and the longest the window's event loop waited while the send ran on its
+// own thread, as the window runs it. Prints figures; judges nothing.
 //
 // Everything is encrypted, as the test instance requires: the database session, FTP with its
 // passive data connections (one proxy in front of each of the instance's passive ports; they
@@ -183,8 +183,10 @@ void run(const Route& route, const fs::path& pictures, const std::string& title)
   const double n = static_cast<double>(watch.marks.size() - 1);
   std::printf("  je Artikel im Mittel:  %.1f ms", ms(b.at - a.at) / n);
   if (route.db)
-    std::printf(", Rundreisen DB %.1f, FTP %.1f, FTP-Daten %.1f, HTTPS %.1f", (b.db - a.db) / n,
-                (b.ftp - a.ftp) / n, (b.data - a.data) / n, (b.web - a.web) / n);
+    std::printf(" (so lang wie %.1f Rundreisen), Rundreisen DB %.1f, FTP %.1f, FTP-Daten %.1f, "
+                "HTTPS %.1f",
+                ms(b.at - a.at) / n / ms(2 * kOneWay), (b.db - a.db) / n, (b.ftp - a.ftp) / n,
+                (b.data - a.data) / n, (b.web - a.web) / n);
   std::printf("\n  längste Wartezeit des Fensters: %.1f ms (%zu Protokollzeilen)\n",
               ms(watch.longest_wait), protocol.size());
   std::fflush(stdout);

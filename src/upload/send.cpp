@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <ctime>
+#include <future>
 
 #include "db/connection.h"
 #include "ports/dialogs.h"
@@ -16,6 +17,7 @@
 #include "upload/auction_row.h"
 #include "upload/column_limits.h"
 #include "upload/fee_booking.h"
+#include "upload/picture_stores.h"
 
 namespace tellvaro::upload {
 
@@ -77,17 +79,32 @@ class SendRun {
 
  private:
   void add(const std::string& line);
-  long long claim_auction_number(db::Batch& claim);
+  // An article's number: its transaction, what was read and expected, and the clock's answer,
+  // asked meanwhile.
+  struct Claim {
+    std::unique_ptr<db::Transaction> number;
+    std::optional<long long> read;
+    std::optional<long long> expected;
+    std::future<std::string> date;
+  };
+  std::unique_ptr<Claim> begin_claim(db::Batch& batch);
+  long long finish_claim(Claim& claim);
   void check_free(db::Batch& batch, long long number, const std::function<bool()>& applies);
   void raise_counter(db::Batch& batch, long long number);
-  void send_article(const store::Record& article, const store::Record& stored, bool single);
+  // `more`: another article follows unless a stop is requested.
+  void send_article(const store::Record& article, const store::Record& stored, bool single,
+                    bool more);
   std::vector<std::size_t> name_pictures(const store::Record& article, ArticleContext& c);
   void send_pictures(const store::Record& article, const ArticleContext& c,
                      const std::vector<std::size_t>& slots);
   void refuse_cut_texts(db::Batch& batch, const std::string& what);
+  // As many FTP connections as the article with the most pictures can use at once.
+  std::size_t picture_connections() const;
   // A listing remembered before its auction row went, taken back: the row was refused, or it
   // is known to be missing after a commit that failed.
   void forget(const std::string& auction_number) noexcept;
+  // The article's commit is known to have happened.
+  void count_listed(const Listed& listed_as);
   // After the auction row's batch failed: whether the row is in the auction house.
   enum class Found { Live, Missing, Unknown };
   Found look_up(const std::string& auction_number) noexcept;
@@ -102,13 +119,16 @@ class SendRun {
   ListingRows& rows_;
   ListedRows* listed_rows_;
   SendEvents& events_;
-  std::unique_ptr<net::FtpSession> ftp_;
+  std::unique_ptr<PictureStores> pictures_;
   std::unique_ptr<net::WebClock> clock_;
   SendOutcome out_;
   bool article_pending_ = false;  // an article's rows are begun and not committed
   // The number after the last one this run took: what the counter says next unless another
   // program listed in between.
   std::optional<long long> next_number_;
+  // The next article's number, read with the last commit; none when that part failed.
+  std::unique_ptr<Claim> next_claim_;
+  bool stop_asked_ = false;
 };
 
 void SendRun::add(const std::string& line) {
@@ -117,28 +137,35 @@ void SendRun::add(const std::string& line) {
 }
 
 // The counter's row is locked from the read to the commit, so two sellers sending at once wait
-// for each other here instead of getting the same number. `claim` holds the transaction's start;
-// the read goes with it, and so does the check of the number this run expects, so a run of many
-// articles needs one round trip here. Another number read (a first article, another program in
-// between) is checked in a second one, under the same lock. The counter is raised with the
-// commit, once the number is known to be free.
-long long SendRun::claim_auction_number(db::Batch& claim) {
-  std::optional<long long> read;
-  claim.add("select * from numbers where id=1 for update", kNumberStep, [&](db::Result& r) {
+// for each other here instead of getting the same number. The transaction's start goes with
+// `batch`; the read goes with it, and so does the check of the number this run expects, so a run
+// of many articles needs no round trip of its own here: the batch is the one that commits the
+// article before. Another number read (a first article, another program in between) is checked
+// in a second one, under the same lock. The counter is raised with the commit, once the number
+// is known to be free. The clock is asked meanwhile: neither needs the other.
+std::unique_ptr<SendRun::Claim> SendRun::begin_claim(db::Batch& batch) {
+  auto claim = std::make_unique<Claim>();
+  claim->date = std::async(std::launch::async, [clock = clock_.get()] { return clock->date(); });
+  claim->number = std::make_unique<db::Transaction>(batch, kNumberStep);
+  claim->expected = next_number_;
+  Claim* c = claim.get();
+  batch.add("select * from numbers where id=1 for update", kNumberStep, [c](db::Result& r) {
     if (r.row_count() == 0)
       throw Error("Die Tabelle numbers enthält keine Auktionsnummer (die Zeile mit id 1 fehlt).");
-    read = counter_value(r.text("value"));
+    c->read = counter_value(r.text("value"));
   });
-  const std::optional<long long> expected = next_number_;
-  if (expected) check_free(claim, *expected, [&] { return read == expected; });
-  claim.run();
-  if (read != expected) {
+  if (c->expected) check_free(batch, *c->expected, [c] { return c->read == c->expected; });
+  return claim;
+}
+
+long long SendRun::finish_claim(Claim& claim) {
+  if (claim.read != claim.expected) {
     db::Batch again(db_);
-    check_free(again, *read, [] { return true; });
+    check_free(again, *claim.read, [] { return true; });
     again.run();
   }
-  next_number_ = *read + 1;
-  return *read;
+  next_number_ = *claim.read + 1;
+  return *claim.read;
 }
 
 // The check that `number` is free; it counts only when `applies` says the number is the one read.
@@ -163,6 +190,17 @@ void SendRun::raise_counter(db::Batch& batch, long long number) {
       kNumberStep);
 }
 
+std::size_t SendRun::picture_connections() const {
+  std::size_t most = 1;
+  for (const store::Record& article : job_.articles) {
+    std::size_t n = 0;
+    for (const store::F field : kPictureFields)
+      if (picture_file_exists(sv_.picture_folder, field_text(article, field))) ++n;
+    most = std::max(most, n);
+  }
+  return most;
+}
+
 // The slots whose file is in the picture folder, each given its name on the file server.
 std::vector<std::size_t> SendRun::name_pictures(const store::Record& article, ArticleContext& c) {
   std::vector<std::size_t> slots;
@@ -174,13 +212,19 @@ std::vector<std::size_t> SendRun::name_pictures(const store::Record& article, Ar
   return slots;
 }
 
+// Side by side, each on a connection of its own. Only once every transfer has ended does a
+// failure end the article: the first in slot order is the one reported, and nothing is left
+// moving when the article's rows are rolled back.
 void SendRun::send_pictures(const store::Record& article, const ArticleContext& c,
                             const std::vector<std::size_t>& slots) {
+  std::vector<PictureStores::File> files;
   for (std::size_t slot : slots) {
     const std::string file = field_text(article, kPictureFields[slot]);
     add("Sende Bild " + text::format_int(slot + 1) + ": " + file);
-    ftp_->store(c.picture_folder + file, "//" + c.picture_names[slot]);
+    files.push_back({c.picture_folder + file, "//" + c.picture_names[slot]});
   }
+  for (const std::exception_ptr& failure : pictures_->store(files))
+    if (failure) std::rethrow_exception(failure);
 }
 
 // A text the server cut to fit its column leaves a warning on the session; the statement then
@@ -197,18 +241,26 @@ void SendRun::refuse_cut_texts(db::Batch& batch, const std::string& what) {
   });
 }
 
-// Three round trips to the database for an article whose number was expected: the number read
-// and checked; the counter raised and committed with the article's start, fee rows and auction
-// row; after the pictures, the article's commit. The protocol lines are those of one statement
-// at a time, in the same order, and a failure anywhere reports what it always did.
-void SendRun::send_article(const store::Record& article, const store::Record& stored, bool single) {
+// Two round trips to the database for an article whose number was expected, its number read and
+// checked with the commit of the article before (the first article reads it on its own): the
+// counter raised and committed with the article's start, fee rows and auction row; after the
+// pictures, the article's commit, with the next article's number. The protocol lines are those
+// of one statement at a time, in the same order, and a failure anywhere reports what it always
+// did.
+void SendRun::send_article(const store::Record& article, const store::Record& stored, bool single,
+                           bool more) {
   ArticleContext c;
   c.seller_id = sv_.user.id;
   c.picture_folder = sv_.picture_folder;
 
-  db::Batch claim(db_);
-  db::Transaction number(claim, kNumberStep);
-  const long long taken = claim_auction_number(claim);
+  std::unique_ptr<Claim> claim = std::move(next_claim_);
+  if (!claim) {
+    db::Batch first(db_);
+    claim = begin_claim(first);
+    first.run();
+  }
+  const long long taken = finish_claim(*claim);
+  db::Transaction& number = *claim->number;
   c.auction_number = text::format_int(taken);
   const auto head = [&] {
     add("Neuer Artikel");
@@ -217,13 +269,11 @@ void SendRun::send_article(const store::Record& article, const store::Record& st
     add(kBlank);
   };
 
-  // The clock is asked while the counter's row is locked: the commit waits for the fee rows, so
-  // the row is held for about as long as the three statements held it one at a time.
   AuctionPeriod period;
   try {
-    const std::string date = clock_->date();
+    const std::string server_date = claim->date.get();
     ++out_.counts.http_requests;
-    period = auction_period(date, field_text(article, store::F::Auktionsdauer));
+    period = auction_period(server_date, field_text(article, store::F::Auktionsdauer));
   } catch (...) {
     // The number is taken and named, as when it was committed before the clock was asked.
     db::Batch raise(db_);
@@ -268,8 +318,11 @@ void SendRun::send_article(const store::Record& article, const store::Record& st
 
   send_pictures(article, c, pictures);
 
+  // The next article's number is read with this commit, unless the run is to stop here.
   db::Batch listing(db_);
   t.commit(listing);
+  if (more) stop_asked_ = events_.stop_requested();
+  std::unique_ptr<Claim> next = more && !stop_asked_ ? begin_claim(listing) : nullptr;
   // Remembered before the commit goes: a run killed before its answer leaves a listing
   // remembered that did not happen (the next send asks), never a live one forgotten (listed
   // twice unasked).
@@ -280,10 +333,17 @@ void SendRun::send_article(const store::Record& article, const store::Record& st
   const Listed listed_as{c.auction_number, field_text(article, store::F::Artikelname)};
   try {
     listing.run();
+    next_claim_ = std::move(next);
   } catch (const std::exception& e) {
+    // Whatever failed, the next article reads its number again on its own.
+    next.reset();
+    const bool lost = db_.session_lost();
+    // Committed, and only that read failed: the next article fails there as it always did, if it
+    // fails again.
+    if (!lost && t.committed()) return count_listed(listed_as);
     // A refused commit took the rows back; a lost session may have lost only the commit's
     // answer, and only the auction house can tell.
-    switch (db_.session_lost() ? look_up(c.auction_number) : Found::Missing) {
+    switch (lost ? look_up(c.auction_number) : Found::Missing) {
       case Found::Missing:
         forget(c.auction_number);
         throw;
@@ -295,6 +355,10 @@ void SendRun::send_article(const store::Record& article, const store::Record& st
         break;
     }
   }
+  count_listed(listed_as);
+}
+
+void SendRun::count_listed(const Listed& listed_as) {
   article_pending_ = false;
   ++out_.counts.articles;
   out_.listed.push_back(listed_as);
@@ -391,8 +455,9 @@ SendOutcome SendRun::run() {
     // Before anything is written: a text longer than its column holds on this server.
     const std::string too_long = too_long_message(job_.articles, ColumnLimits::read(db_));
     if (!too_long.empty()) throw Error(too_long);
-    ftp_ = std::make_unique<net::FtpSession>(session::ftp_endpoint(sv_.config), sv_.timeouts);
-    ftp_->open();
+    pictures_ = std::make_unique<PictureStores>(session::ftp_endpoint(sv_.config), sv_.timeouts,
+                                                picture_connections());
+    pictures_->open();
     clock_ = std::make_unique<net::WebClock>(sv_.web_url, sv_.timeouts, sv_.config.tls);
     events_.show_protocol();
     add(text::format_int(job_.articles.size()) + " - Artikel zum Upload gefunden");
@@ -402,27 +467,30 @@ SendOutcome SendRun::run() {
 
     if (all) events_.progress_started(job_.articles.size());
     for (std::size_t k = 0; k < job_.articles.size(); ++k) {
-      if (k > 0 && events_.stop_requested()) {
+      // Asked once more: a request that came during the last commit stops the run here, as
+      // before, and the number read with it is let go.
+      if (k > 0 && (stop_asked_ || events_.stop_requested())) {
+        next_claim_.reset();
         out_.stopped = true;
         break;
       }
       events_.article_started(k);
       send_article(job_.articles[k], k < job_.stored.size() ? job_.stored[k] : job_.articles[k],
-                   !all);
+                   !all, k + 1 < job_.articles.size());
       add(kBlank);
       add(kBlank);
       add(kBlank);
       if (all) events_.progress_advanced();
-      if (!all) ftp_->close();
+      if (!all) pictures_->close();
     }
     if (out_.stopped) {
-      ftp_->close();
+      pictures_->close();
       add(std::string(kStoppedLine));
       out_.error = close_partial_run(std::string(kStoppedLine));
     } else {
       articles_done = true;
       if (all) {
-        ftp_->close();
+        pictures_->close();
         add("Alle Artikel wurden eingestellt.");
       } else {
         add("Artikel wurde eingestellt.");
@@ -434,6 +502,7 @@ SendOutcome SendRun::run() {
       out_.ok = true;
     }
   } catch (const std::exception& e) {
+    next_claim_.reset();  // its lock on the counter goes before the receipt
     add("Fehler: " + std::string(e.what()));
     if (article_pending_ && out_.unsure.empty())
       add("Der Artikel wurde nicht eingestellt, seine Gebühren wurden nicht gebucht.");
@@ -445,10 +514,10 @@ SendOutcome SendRun::run() {
     out_.counts.http_connections = clock_->connections_opened();
     clock_.reset();
   }
-  if (ftp_) {
-    out_.counts.ftp_connections = ftp_->connections_opened();
-    ftp_->close();
-    ftp_.reset();
+  if (pictures_) {
+    pictures_->close();
+    out_.counts.ftp_connections = pictures_->connections_opened();
+    pictures_.reset();
   }
   if (all) events_.progress_finished();
   return std::move(out_);

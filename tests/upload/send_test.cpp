@@ -63,6 +63,7 @@ class SendTest : public AuctionHouseTest {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "zwei.jpg", std::ios::binary) << std::string("\xFF\xD8zwei\r\n", 8);
     std::ofstream(folder_ / "drei.gif", std::ios::binary) << "GIF89a drei";
+    std::ofstream(folder_ / "eins.jpg", std::ios::binary) << std::string(300 * 1024, 'e');
     ASSERT_TRUE(test::connect_app(db_)) << db_.last_error();
     fees_ = catalogue::load_features(db_);
     payments_ = catalogue::load_payments(db_);
@@ -79,6 +80,12 @@ class SendTest : public AuctionHouseTest {
     uploads_.set_text(store::F::Bild1, "fehlt.jpg");  // named, but no such file
     uploads_.set_text(store::F::Bild2, bild2);
     uploads_.set_text(store::F::Bild3, bild3);
+    uploads_.post();
+  }
+  // An article with all three pictures, which go side by side.
+  void add_article_with_three(const std::string& name) {
+    add_article(name, "7", "zwei.jpg", "drei.gif");
+    uploads_.set_text(store::F::Bild1, "eins.jpg");
     uploads_.post();
   }
 
@@ -253,7 +260,10 @@ TEST_F(SendTest, OneArticleWritesItsRowsInOneTransactionStoresItsPicturesAndMail
               std::string::npos);
     EXPECT_EQ(mail.data.substr(mail.data.find("\r\n\r\n") + 4), body);
   }
-  EXPECT_EQ(s.counts().ftp_connections, 1);
+  // Its two pictures went side by side, each over a login of its own.
+  EXPECT_EQ(s.counts().ftp_connections, 2);
+  EXPECT_EQ(count_of(cmds, "USER tvftp"), 2);
+  EXPECT_EQ(count_of(cmds, "QUIT"), 2);
   EXPECT_EQ(s.counts().smtp_connections, 1);
 
   // The upload table keeps the article; sending it again gives the next number.
@@ -624,12 +634,12 @@ TEST_F(SendTest, ALostCommitAnswerCountsALiveListingAsListedAndAnUnanswerableChe
     db_.set_params(params);
     ASSERT_TRUE(db_.connect() && db_.select_database(kAuctionDatabase)) << db_.last_error();
     // The session is encrypted, so its bytes tell nothing: the server's log tells when the
-    // text that ends with the article's commit has reached it, and its answer is the one lost.
+    // text that begins with the article's commit has reached it, and its answer is the one lost.
     const std::size_t log = general_log_mark();
     proxy.cut_answer_when(
         [log] {
           for (const LogEntry& e : general_log_entries_since(log))
-            if (e.command == "Query" && e.text.ends_with("commit")) return true;
+            if (e.command == "Query" && e.text.starts_with("commit")) return true;
           return false;
         },
         !reachable);
@@ -765,41 +775,112 @@ TEST_F(SendTest, AStatementWhoseTextTheServerCutIsRolledBackAndReported) {
 }
 
 // Asked to stop (the window closing): the run ends between two articles, the ones listed are
-// whole and mailed, the others untouched, and the caller hears every line it wrote.
+// whole and mailed, the others untouched, and the caller hears every line it wrote. The run asks
+// before the first article's commit (with which it would read the next number) and once more
+// after it: either way it stops there, and a number read with the commit is let go.
 TEST_F(SendTest, AStopRequestEndsTheRunBetweenTwoArticles) {
-  for (int i = 1; i <= 3; ++i) add_article("Artikel " + std::to_string(i));
-  struct StopAfterOne : SendEvents {
-    std::vector<std::string> lines;
-    std::vector<std::size_t> started;
-    void protocol_line(const std::string& line) override { lines.push_back(line); }
-    void article_started(std::size_t index) override { started.push_back(index); }
-    bool stop_requested() override { return started.size() == 1; }
-  } events;
-  std::vector<store::Record> shown;
-  for (std::size_t i = 0; i < uploads_.count(); ++i) shown.push_back(uploads_.row(i));
-  auto job = prepare_send(shown, std::nullopt, true, nullptr, rec_, protocol_);
-  ASSERT_TRUE(job);
-  ListedRows listed((folder_ / "eingestellt.txt").string());
-  const SendOutcome out = run_send(
-      *job,
-      {service_config(), active_seller(), web_ok(), folder_.string() + "/", {1500, 3000, 3000}},
-      db_, rows_, &listed, events);
-  EXPECT_FALSE(out.ok);
-  EXPECT_TRUE(out.stopped);
-  EXPECT_EQ(events.started, std::vector<std::size_t>{0});
-  EXPECT_EQ(events.lines, out.lines);
-  ASSERT_EQ(out.listed.size(), 1u);
-  EXPECT_EQ(listed.listings().size(), 1u);
-  EXPECT_EQ(single("select group_concat(title) from tv_auktionshaus.auctions where id>=1000"),
-            "Artikel 1");
+  for (int i = 1; i <= 3; ++i) add_article_with_three("Artikel " + std::to_string(i));
+  for (const int yes_at : {1, 2}) {
+    SCOPED_TRACE(yes_at);
+    reset_data();
+    clear_ftp();
+    clear_mail();
+    const auto ftp_log = ftp_log_mark();
+    const auto log = general_log_mark();
+    struct StopAfterOne : SendEvents {
+      int yes_at = 0;
+      int asked = 0;
+      std::vector<std::string> lines;
+      std::vector<std::size_t> started;
+      void protocol_line(const std::string& line) override { lines.push_back(line); }
+      void article_started(std::size_t index) override { started.push_back(index); }
+      bool stop_requested() override { return ++asked >= yes_at; }
+    } events;
+    events.yes_at = yes_at;
+    std::vector<store::Record> shown;
+    for (std::size_t i = 0; i < uploads_.count(); ++i) shown.push_back(uploads_.row(i));
+    auto job = prepare_send(shown, std::nullopt, true, nullptr, rec_, protocol_);
+    ASSERT_TRUE(job);
+    fs::remove(folder_ / "eingestellt.txt");
+    ListedRows listed((folder_ / "eingestellt.txt").string());
+    const SendOutcome out = run_send(
+        *job,
+        {service_config(), active_seller(), web_ok(), folder_.string() + "/", {1500, 3000, 3000}},
+        db_, rows_, &listed, events);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(events.started, std::vector<std::size_t>{0});
+    EXPECT_EQ(events.lines, out.lines);
+    ASSERT_EQ(out.listed.size(), 1u);
+    EXPECT_EQ(listed.listings().size(), 1u);
+    EXPECT_EQ(single("select group_concat(title) from tv_auktionshaus.auctions where id>=1000"),
+              "Artikel 1");
+    EXPECT_EQ(single("select count(*) from tv_auktionshaus.accountpos where auction_id<>1000"),
+              "0");
+    EXPECT_EQ(single("select min(value) from tv_auktionshaus.numbers"), "1001");
+    EXPECT_EQ(out.error.rfind(std::string(kStoppedLine) + "\n\nEingestellt: 1 von 3 Artikeln", 0),
+              0u)
+        << out.error;
+    const std::vector<Mail> sent = mails();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].data.find("Nicht eingestellt: 2 von 3 Artikeln\r\nArtikel 2\r\nArtikel 3"),
+              std::string::npos);
+    // The listed article's pictures whole, none of the others', every connection closed.
+    EXPECT_EQ(read_file(fs::path(ftp_root()) / "1000.jpg"), std::string(300 * 1024, 'e'));
+    EXPECT_EQ(read_file(fs::path(ftp_root()) / "1000_3.jpg"), "GIF89a drei");
+    const std::vector<std::string> cmds = ftp_commands_since(ftp_log);
+    for (const std::string& c : cmds) EXPECT_EQ(c.find("1001"), std::string::npos) << c;
+    EXPECT_EQ(count_of(cmds, "USER tvftp"), 3);
+    EXPECT_EQ(count_of(cmds, "QUIT"), 3);
+    // The number read with the commit is let go.
+    const std::vector<std::string> q = queries_since(log);
+    EXPECT_EQ(count_of(q, "rollback"), yes_at == 2 ? 1 : 0);
+  }
+}
+
+// The pictures of an article go side by side, and one of them refused by the file server while
+// the others are still moving: the run waits for all of them, lists nothing without every one
+// of its pictures, books nothing for the article, names what was listed and closes every
+// connection. The next run lists the article.
+TEST_F(SendTest, APictureRefusedBesideTheOthersListsNoAuctionWithoutItsPictures) {
+  for (int i = 1; i <= 3; ++i) add_article_with_three("Artikel " + std::to_string(i));
+  fs::create_directories(fs::path(ftp_root()) / "1001_2.jpg");
+  const auto ftp_log = ftp_log_mark();
+  Sender s = sender();
+  EXPECT_FALSE(s.send_all());
+  ASSERT_EQ(rec_.shown.size(), 1u);
+  EXPECT_EQ(rec_.shown[0].rfind("FTP-Server", 0), 0u) << rec_.shown[0];
+  EXPECT_NE(rec_.shown[0].find("1001_2.jpg"), std::string::npos) << rec_.shown[0];
+  EXPECT_NE(rec_.shown[0].find("Eingestellt: 1 von 3 Artikeln"), std::string::npos);
+  const auto& lines = protocol_.lines();
+  const auto failed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("Fehler: FTP-Server", 0) == 0;
+  });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_EQ(*(failed - 1), "Sende Bild 3: drei.gif");
+  EXPECT_EQ(*(failed + 1), "Der Artikel wurde nicht eingestellt, seine Gebühren wurden nicht gebucht.");
+
+  // Every auction the house holds has its three pictures, byte for byte.
+  const auto live = admin_query(
+      "select id, pict_url, pict_url2, pict_url3 from tv_auktionshaus.auctions where id>=1000");
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(*live[0][0], "1000");
+  EXPECT_EQ(read_file(fs::path(ftp_root()) / *live[0][1]), std::string(300 * 1024, 'e'));
+  EXPECT_EQ(read_file(fs::path(ftp_root()) / *live[0][2]), std::string("\xFF\xD8zwei\r\n", 8));
+  EXPECT_EQ(read_file(fs::path(ftp_root()) / *live[0][3]), "GIF89a drei");
   EXPECT_EQ(single("select count(*) from tv_auktionshaus.accountpos where auction_id<>1000"), "0");
-  EXPECT_EQ(single("select min(value) from tv_auktionshaus.numbers"), "1001");
-  EXPECT_EQ(out.error.rfind(std::string(kStoppedLine) + "\n\nEingestellt: 1 von 3 Artikeln", 0), 0u)
-      << out.error;
-  const std::vector<Mail> sent = mails();
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_NE(sent[0].data.find("Nicht eingestellt: 2 von 3 Artikeln\r\nArtikel 2\r\nArtikel 3"),
-            std::string::npos);
+  EXPECT_EQ(orphan_fees(), "0");
+  EXPECT_EQ(s.listed().size(), 1u);
+  std::vector<std::string> cmds = ftp_commands_since(ftp_log);
+  for (const std::string& c : cmds) EXPECT_EQ(c.find("1002"), std::string::npos) << c;
+  EXPECT_EQ(count_of(cmds, "USER tvftp"), 3);
+  EXPECT_EQ(count_of(cmds, "QUIT"), 3);
+  EXPECT_EQ(s.counts().ftp_connections, 3);
+
+  fs::remove_all(fs::path(ftp_root()) / "1001_2.jpg");
+  rec_ = Recorder();
+  EXPECT_TRUE(sender().send_all()) << (rec_.shown.empty() ? "" : rec_.shown.back());
+  EXPECT_EQ(single("select count(*) from tv_auktionshaus.auctions where id>=1000"), "4");
 }
 
 // A counter set back by hand: the number is in use, so nothing moves, on the file server or in
@@ -867,9 +948,10 @@ TEST_F(SendTest, ANumberTakenDuringTheSendTakesTheFeeRowsBack) {
 }
 
 // A run of all articles: every article's statements in order, and from the second article on
-// they reach the server in three round trips (the first one reads the number before it can
-// check it: four; the run reads the columns' lengths once before).
-TEST_F(SendTest, EachArticleAfterTheFirstTakesThreeRoundTripsWithTheStatementsInTheirOrder) {
+// they reach the server in two round trips of their own, the next article's number read and
+// checked with the commit (the first one reads the number before it can check it: three; the
+// run reads the columns' lengths once before).
+TEST_F(SendTest, EachArticleAfterTheFirstTakesTwoRoundTripsWithTheStatementsInTheirOrder) {
   for (int i = 1; i <= 3; ++i) add_article("Artikel " + std::to_string(i));
   auto log = general_log_mark();
   ASSERT_TRUE(sender().send_all()) << (rec_.shown.empty() ? "" : rec_.shown.back());
@@ -902,22 +984,27 @@ TEST_F(SendTest, EachArticleAfterTheFirstTakesThreeRoundTripsWithTheStatementsIn
   for (const auto& e : general_log_entries_since(log))
     if (e.command == "Query" && e.text.rfind("SET SESSION sql_mode", 0) != 0)
       trips.push_back(e.text.substr(0, e.text.find(' ')));
-  // Each round trip by its first word: the columns' lengths, once; the number read (and
-  // checked); checked; the counter raised and committed with the article's start, fee rows and
-  // auction row; the commit after the pictures.
-  EXPECT_EQ(trips, (std::vector<std::string>{"select",                                    // once
-                                             "start", "select", "update", "commit",  // 1000
-                                             "start", "update", "commit",            // 1001
-                                             "start", "update", "commit"}));         // 1002
+  // Each round trip by its first word: the columns' lengths, once; the number read; checked;
+  // the counter raised and committed with the article's start, fee rows and auction row; the
+  // commit after the pictures, with the next number read and checked.
+  EXPECT_EQ(trips, (std::vector<std::string>{"select",                          // once
+                                             "start", "select", "update",
+                                             "commit;start",              // 1000, 1001 read
+                                             "update", "commit;start",    // 1001, 1002 read
+                                             "update", "commit"}));       // 1002
 }
 
-// Another program's statement, run before the second article of a run; the run's lines.
+// Another program's statement, run once the first article is done and before the second's
+// number is read (when the run asks whether to stop); the run's lines.
 struct BeforeSecondArticle : SendEvents {
   std::string sql;
   std::vector<std::string> lines;
+  bool ran = false;
   void protocol_line(const std::string& line) override { lines.push_back(line); }
-  void article_started(std::size_t index) override {
-    if (index == 1) admin_exec(sql);
+  bool stop_requested() override {
+    if (!ran) admin_exec(sql);
+    ran = true;
+    return false;
   }
 };
 
