@@ -1,7 +1,10 @@
 // "Alle Artikel senden" of 100 articles with three 200 kB pictures each against the test
 // auction house: time per article and connections per service, beside the floor of the same
 // statements, files, HEAD requests and mails sent by the plain command-line clients (mariadb,
-// curl). Prints figures; judges nothing.
+// curl). Everything is encrypted, as the test instance requires, the clients' way: the database
+// session, FTP with passive data connections (TLS 1.2, as the program takes it, so the data
+// connections may resume the control connection's session), the clock over HTTPS, the mails
+// after STARTTLS. Prints figures; judges nothing.
 
 #include <unistd.h>
 
@@ -74,7 +77,7 @@ int main() {
   store::Table uploads;
   bench::fill_uploads(uploads, kArticles);
 
-  const std::string web = std::string("http://") + test::host() + "/";
+  const std::string web = std::string("https://") + test::host() + "/";
 
   Quiet quiet;
   upload::Protocol protocol;
@@ -134,16 +137,19 @@ int main() {
       "user = \"" + std::string(test::kMailUser) + ":" + test::mail_password() + "\"\n";
 
   const std::string d = dir.string();
+  const std::string ca = test::tls_ca_file();
+  const std::string curl = "curl -s -S --ssl-reqd --tlsv1.2 --cacert '" + ca + "' ";
   setenv("MYSQL_PWD", test::sql_password().c_str(), 1);
-  double sql_s = timed("mariadb --no-defaults -h " + std::string(test::host()) + " -u " +
-                       test::kAppUser + " --default-character-set=latin1 " +
-                       test::kAuctionDatabase + " < " + d + "/statements.sql > /dev/null");
+  double sql_s = timed("mariadb --no-defaults --ssl --ssl-verify-server-cert --ssl-ca='" + ca +
+                       "' -h " + std::string(test::host()) + " -u " + test::kAppUser +
+                       " --default-character-set=latin1 " + test::kAuctionDatabase + " < " + d +
+                       "/statements.sql > /dev/null");
   unsetenv("MYSQL_PWD");
-  double http_s = timed("curl -s -I -K -", http_cfg);
-  double ftp_s = timed("curl -s --ftp-port - --disable-eprt --ftp-method nocwd -K -", ftp_cfg);
+  double http_s = timed(curl + "-I -K -", http_cfg);
+  double ftp_s = timed(curl + "--tls-max 1.2 --ftp-pasv --ftp-method nocwd -K -", ftp_cfg);
   double mail_s = 0;
   for (const char* to : {test::kSellerEmail, test::kMailAdmin}) {
-    mail_s += timed("curl -s -K - --login-options AUTH=LOGIN smtp://" + std::string(test::host()) +
+    mail_s += timed(curl + "-K - --login-options AUTH=LOGIN smtp://" + std::string(test::host()) +
                         ":25 --mail-from " + test::kMailSender + " --mail-rcpt " + to + " -T " + d +
                         "/mail.txt",
                     mail_cfg);
