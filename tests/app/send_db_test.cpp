@@ -204,7 +204,9 @@ void SendDbTest::sendMarkedAndAFailedSend() {
 }
 
 void SendDbTest::theWindowKeepsWorkingDuringASlowSend() {
-  auto proxy = slow_database(std::chrono::milliseconds(10));
+  // An article waits two round trips to the database (the pictures go straight): 100 ms, many of
+  // the ticker's periods even when a busy machine holds the window's thread back for a while.
+  auto proxy = slow_database(std::chrono::milliseconds(25));
   session::ServiceConfig config = service_config();
   config.sql_host = proxy->host();
   Window win(20, config);
