@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -16,9 +18,8 @@
 namespace tellvaro::store::detail {
 namespace {
 
-struct SaveFailure {
-  int err;
-};
+// The test hook: read by any thread that writes, set while none does.
+std::atomic<std::function<int(DiskStep)>*> fault_hook{nullptr};
 
 std::string folder_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -106,6 +107,40 @@ mode_t new_file_mode(const std::string& path) {
 
 }  // namespace
 
+void set_disk_fault(std::function<int(DiskStep)> hook) {
+  static std::unique_ptr<std::function<int(DiskStep)>> held;
+  fault_hook.store(nullptr);
+  held = hook ? std::make_unique<std::function<int(DiskStep)>>(std::move(hook)) : nullptr;
+  fault_hook.store(held.get());
+}
+
+int disk_fault(DiskStep step) {
+  const auto* hook = fault_hook.load(std::memory_order_acquire);
+  return hook ? (*hook)(step) : 0;
+}
+
+int flush_file(int fd, bool data_only) {
+  if (const int err = disk_fault(DiskStep::Flush)) {
+    errno = err;
+    return -1;
+  }
+  return data_only ? ::fdatasync(fd) : ::fsync(fd);
+}
+
+int rename_file(const char* from, const char* to) {
+  if (const int err = disk_fault(DiskStep::Rename)) {
+    errno = err;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
+std::string link_refused(const std::string& path) {
+  return "An der Stelle von '" + path +
+         "' steht eine symbolische Verknüpfung; Tellvaro folgt ihr nicht. Bitte entfernen Sie "
+         "sie";
+}
+
 std::string reason(int err) {
   switch (err) {
     case ENOENT:
@@ -145,22 +180,32 @@ std::string reason(int err) {
 }
 
 void FileWriter::write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (const int err = disk_fault(DiskStep::Write)) throw WriteFailure{err};
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw SaveFailure{errno};
+      throw WriteFailure{errno};
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-void replace_file(const std::string& path, const std::function<void(FileWriter&)>& produce) {
+void replace_file(const std::string& path, const std::function<void(FileWriter&)>& produce,
+                  Private only_ours) {
   std::string temp;
   int fd = -1;
   try {
+    struct stat st {};
+    // The rename would replace the link itself, never what it points to; refused all the same,
+    // so the seller learns that something else put it there.
+    if (only_ours.value && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      throw Error("Die Datei '" + path + "' konnte nicht gespeichert werden: " +
+                  link_refused(path) + ".");
+    }
     remove_leftovers(path);
-    const mode_t mode = new_file_mode(path);
+    const mode_t mode = only_ours.value ? 0600 : new_file_mode(path);
     // A file without a name while it is written: a save killed midway leaves nothing behind.
     // Where the file system cannot do that, a named temporary file, which the next save removes
     // if it is left over.
@@ -171,20 +216,20 @@ void replace_file(const std::string& path, const std::function<void(FileWriter&)
       fd = ::mkstemp(temp.data());
       if (fd < 0) {
         temp.clear();
-        throw SaveFailure{errno};
+        throw WriteFailure{errno};
       }
     }
-    if (::fchmod(fd, mode) != 0) throw SaveFailure{errno};
+    if (::fchmod(fd, mode) != 0) throw WriteFailure{errno};
     FileWriter writer(fd);
     produce(writer);
-    if (::fsync(fd) != 0) throw SaveFailure{errno};
+    if (flush_file(fd) != 0) throw WriteFailure{errno};
     if (unnamed) {
-      if (const int err = link_unnamed(fd, temp, path)) throw SaveFailure{err};
+      if (const int err = link_unnamed(fd, temp, path)) throw WriteFailure{err};
     }
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) throw SaveFailure{errno};
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw SaveFailure{errno};
+    if (closed != 0) throw WriteFailure{errno};
+    if (rename_file(temp.c_str(), path.c_str()) != 0) throw WriteFailure{errno};
     temp.clear();
     // The rename itself reaches the disk only with its folder.
     const int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -192,10 +237,11 @@ void replace_file(const std::string& path, const std::function<void(FileWriter&)
       ::fsync(dir);
       ::close(dir);
     }
-  } catch (const SaveFailure& f) {
+  } catch (const WriteFailure& f) {
     if (fd >= 0) ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
-    throw Error("Die Datei '" + path + "' konnte nicht gespeichert werden: " + reason(f.err) + ".");
+    throw Error("Die Datei '" + path + "' konnte nicht gespeichert werden: " + reason(f.err()) +
+                ".");
   } catch (...) {
     if (fd >= 0) ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
@@ -203,10 +249,15 @@ void replace_file(const std::string& path, const std::function<void(FileWriter&)
   }
 }
 
-std::string read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string read_whole_file(const std::string& path, bool refuse_link) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (refuse_link ? O_NOFOLLOW : 0));
   if (fd < 0) {
-    throw Error("Die Datei '" + path + "' konnte nicht geöffnet werden: " + reason(errno) + ".");
+    const int err = errno;
+    struct stat st {};
+    const bool link = refuse_link && err == ELOOP && ::lstat(path.c_str(), &st) == 0 &&
+                      S_ISLNK(st.st_mode);
+    throw Error("Die Datei '" + path + "' konnte nicht geöffnet werden: " +
+                (link ? link_refused(path) : reason(err)) + ".");
   }
   std::string bytes;
   struct stat st {};
@@ -235,9 +286,9 @@ bool create_new_file(const std::string& path, std::string_view bytes) {
     int err = 0;
     try {
       FileWriter(unnamed).write(bytes);
-      if (::fsync(unnamed) != 0) err = errno;
-    } catch (const SaveFailure& f) {
-      err = f.err;
+      if (flush_file(unnamed) != 0) err = errno;
+    } catch (const WriteFailure& f) {
+      err = f.err();
     }
     if (err == 0) {
       const std::string self = "/proc/self/fd/" + text::format_int(unnamed);
@@ -264,9 +315,9 @@ bool create_new_file(const std::string& path, std::string_view bytes) {
   int err = 0;
   try {
     FileWriter(fd).write(bytes);
-    if (::fsync(fd) != 0) err = errno;
-  } catch (const SaveFailure& f) {
-    err = f.err;
+    if (flush_file(fd) != 0) err = errno;
+  } catch (const WriteFailure& f) {
+    err = f.err();
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {

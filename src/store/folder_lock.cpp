@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "store/file_io.h"
 
 namespace tellvaro::store {
 
@@ -17,9 +19,14 @@ FolderLock::FolderLock(std::string_view folder) {
   const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
   // flock rather than a PID in the file: the kernel drops it with the process, so there is no
   // stale lock to detect, and the file's bytes never change.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Only this user's runs need it; a link planted in its place is never followed.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    error_ = "Die Sperrdatei " + path + " kann nicht geöffnet werden: " + std::strerror(errno);
+    const int err = errno;
+    struct stat st {};
+    const bool link = err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    error_ = "Die Sperrdatei " + path + " kann nicht geöffnet werden: " +
+             (link ? detail::link_refused(path) : detail::reason(err)) + ".";
     return;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -30,7 +37,7 @@ FolderLock::FolderLock(std::string_view folder) {
       error_ = std::string(kAlreadyRunning);
     } else {
       error_ = "Der Datenordner " + std::string(folder) +
-               " kann nicht gesperrt werden: " + std::strerror(err);
+               " kann nicht gesperrt werden: " + detail::reason(err) + ".";
     }
     return;
   }

@@ -92,11 +92,11 @@ void ListedRows::load() {
   unread_.clear();
   if (path_.empty()) return;
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) {
+  if (std::filesystem::symlink_status(path_, ec).type() == std::filesystem::file_type::not_found) {
     changed_.notify();
     return;
   }
-  const std::string bytes = store::detail::read_whole_file(path_);
+  const std::string bytes = store::detail::read_whole_file(path_, true);
   std::size_t start = 0;
   bool first = true;
   while (start < bytes.size()) {
@@ -122,18 +122,27 @@ void ListedRows::load() {
 
 void ListedRows::write() const {
   if (path_.empty()) return;
-  store::detail::replace_file(path_, [this](store::detail::FileWriter& out) {
-    out.write(std::string(kHeader) + "\n");
-    for (const std::string& line : unread_) out.write(line + "\n");
-    for (const Listing& l : listings_) out.write(line_of(l) + "\n");
-  });
+  store::detail::replace_file(
+      path_,
+      [this](store::detail::FileWriter& out) {
+        out.write(std::string(kHeader) + "\n");
+        for (const std::string& line : unread_) out.write(line + "\n");
+        for (const Listing& l : listings_) out.write(line_of(l) + "\n");
+      },
+      store::detail::Private{true});
 }
 
 void ListedRows::add(const store::Record& row, std::string auction_number, std::int64_t when) {
   listings_.push_back(
       {row_digest(row), when, std::move(auction_number), field_text(row, store::F::Artikelname)});
+  try {
+    write();
+  } catch (...) {
+    // The send stops before its commit: remembered, it would count as listed.
+    listings_.pop_back();
+    throw;
+  }
   changed_.notify();
-  write();
 }
 
 void ListedRows::forget(const std::string& auction_number) {

@@ -44,7 +44,8 @@ class ListedRows {
 
   // Remembers a listing and writes the file (temporary file, flushed, renamed) before it
   // returns, so a listing that was committed is never forgotten. Throws tellvaro::Error when the
-  // file cannot be written; the listing stays remembered in memory then.
+  // file cannot be written; the listing is not remembered then (the send stops before its
+  // commit). The file is the program's own: mode 0600, a link in its place refused.
   void add(const store::Record& row, std::string auction_number, std::int64_t when);
 
   // Takes back the last listing under this number (its commit failed).

@@ -1,6 +1,7 @@
 #include "store/folder_lock.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ TEST(FolderLock, SecondHolderIsRefusedWithTheMessageAndChangesNoFile) {
   }
   EXPECT_EQ(snapshot(dir.folder()), before);
   EXPECT_TRUE(first.held());
+}
+
+// The lock file is the user's alone; a link planted in its place is refused, never followed, and
+// the message says what it is.
+TEST(FolderLock, TheLockFileIsPrivateAndALinkInItsPlaceIsRefused) {
+  TempDir dir;
+  {
+    FolderLock lock(dir.folder());
+    ASSERT_TRUE(lock.held()) << lock.error();
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / std::string(kLockFileName)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  TempDir other;
+  const std::string target = other / "ziel";
+  ASSERT_EQ(::symlink(target.c_str(), (other / std::string(kLockFileName)).c_str()), 0);
+  FolderLock refused(other.folder());
+  EXPECT_FALSE(refused.held());
+  EXPECT_FALSE(refused.held_elsewhere());
+  EXPECT_NE(refused.error().find("symbolische Verknüpfung"), std::string::npos) << refused.error();
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(FolderLock, MissingFolderIsCreatedAndAReleasedLockCanBeTakenAgain) {

@@ -4,8 +4,11 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +109,40 @@ TEST(ListedRows, LinesItCannotReadAreKeptAndAFailedWriteLeavesTheOldFile) {
   signal(SIGXFSZ, old_handler);
   EXPECT_NE(why.find(path), std::string::npos) << why;
   EXPECT_EQ(read_file(path), written);
+  EXPECT_EQ(memory.listings().size(), 1u);  // the send stops before its commit
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// The memory is the user's alone (0600), and a link planted in its place is neither read nor
+// written through.
+TEST(ListedRows, TheFileIsPrivateAndALinkInItsPlaceIsRefused) {
+  TempDir dir;
+  const std::string path = dir / "eingestellt.txt";
+  ListedRows memory(path);
+  memory.load();
+  memory.add(complete_article("Erster"), "1000", 5);
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::string secret = dir / "geheim.txt";
+  write_file(secret, "Tellvaro eingestellte Artikel 1\n");
+  std::filesystem::remove(path);
+  ASSERT_EQ(::symlink(secret.c_str(), path.c_str()), 0);
+  for (auto step : {std::function<void()>([&] { memory.load(); }),
+                    std::function<void()>([&] { memory.add(complete_article("Zweiter"), "1001", 6); })}) {
+    std::string why;
+    try {
+      step();
+    } catch (const Error& e) {
+      why = e.what();
+    }
+    EXPECT_NE(why.find("symbolische Verknüpfung"), std::string::npos) << why;
+  }
+  EXPECT_EQ(read_file(secret), "Tellvaro eingestellte Artikel 1\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 }  // namespace
