@@ -336,8 +336,12 @@ void MainWindow::start(bool restore_journal, const workspace::Opening* opened) {
   }
   auto* journal_timer = new QTimer(this);
   connect(journal_timer, &QTimer::timeout, this, [this] {
-    const std::string failed = impl_->workspace.note_journal_edits();
-    if (!failed.empty()) showStatus(failed);
+    const auto notice = impl_->workspace.note_journal_edits();
+    if (notice.in_box) {
+      impl_->dialogs.error(notice.text);
+    } else if (!notice.text.empty()) {
+      showStatus(notice.text);
+    }
   });
   journal_timer->start(1000);
   if (opened) {

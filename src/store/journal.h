@@ -7,7 +7,8 @@
 // journals and can put the tables back as they were; a clean end removes them.
 //
 // One journal per table ("files/db/artikel_db.journal" beside "artikel_db.xml"), one entry per
-// line, each line closed by a checksum, so a line torn by a kill is recognised and dropped alone.
+// line, each line closed by a checksum, so a line torn by a kill is recognised and dropped alone;
+// a damaged line costs the entries from it on, never those before it.
 // The first line names the table file the entries apply to (size, time, inode) and the keys its
 // records had, so entries name records by key; a journal whose table file changed since is never
 // applied.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,38 +35,56 @@ namespace tellvaro::store {
 std::string journal_path(std::string_view table_path);
 
 // Writes journal files on a thread of its own, so the window never waits for the disk: appends
-// are collected and written with one flush to disk about every half second.
+// are collected and written with one flush to disk about every half second. A write the disk
+// refuses (full, a quota, an I/O error, a link in a journal's place) is cut back to the last
+// whole line and kept, with everything queued after it, and tried again about every half second
+// until it goes through: nothing is dropped while the program runs.
 class JournalWriter {
  public:
   JournalWriter();
-  ~JournalWriter();  // writes what is queued, then stops
+  ~JournalWriter();  // writes what is queued (one attempt), then stops
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
 
   void append(const std::string& path, std::string bytes);
-  void replace(const std::string& path, std::string bytes);  // the whole file anew, atomically
+  // The whole file anew, atomically; what is still queued for the file is superseded.
+  void replace(const std::string& path, std::string bytes);
   void remove(const std::string& path);
-  // Returns once everything queued before the call is on disk.
+  // Returns once everything queued before the call is on disk, or once an attempt to write it
+  // failed (it stays queued).
   void sync();
-  // The first failure since the last call ("" when none); the journal goes on trying.
-  std::string take_error();
+  // True while the disk refuses what is queued.
+  bool failing() const;
+  // What changed since the last call: writing began to fail (with the German reason), or it
+  // caught up again.
+  struct News {
+    enum class Kind { None, Failing, Caught_up } kind = Kind::None;
+    std::string text;
+  };
+  News take_news();
 
  private:
   struct Op {
     enum class Kind { Append, Replace, Remove } kind;
     std::string path;
     std::string bytes;
+    std::uint64_t seq = 0;  // the count of calls when it was queued last
   };
   void run();
-  void write(std::vector<Op>& ops);
+  // Writes the ops in order up to the first that fails; returns how many were written.
+  std::size_t write(std::vector<Op>& ops, std::string& failure);
+  void write_one(const Op& op);
+  void supersede(const std::string& path);
 
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<Op> queue_;
-  std::uint64_t queued_ = 0, written_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, settled_;
+  std::deque<Op> queue_;
+  std::uint64_t queued_ = 0, done_ = 0, passes_ = 0;  // calls queued, written or superseded, attempts
   bool stop_ = false;
-  int syncs_ = 0;  // callers waiting in sync()
-  std::string error_;
+  bool sync_asked_ = false;
+  bool failing_ = false;
+  News news_;
+  std::map<std::string, long long> whole_size_;  // the writer's thread only: bytes in whole lines
   std::thread thread_;
 };
 
@@ -119,7 +139,9 @@ struct FoundJournals {
     std::string journal;        // path
     std::size_t changes = 0;    // entries that would come back
     bool file_changed = false;  // the table file is not the one the journal was written against
-    bool unreadable = false;    // damaged in the middle or no journal of ours
+    bool unreadable = false;    // no journal of ours, or it cannot be read
+    bool link = false;          // a symbolic link in its place, never followed
+    std::size_t left_out = 0;   // entries from a damaged line on, or that fit no record
   };
   std::vector<Table> tables;     // those with a journal file
   std::int64_t last_change = 0;  // seconds since 1970 of the newest journal write
@@ -145,6 +167,13 @@ struct Recovery {
 // named in the messages.
 Recovery restore_journals(ArticleStore& store, std::string_view program_folder);
 
+// The part of restore_journals after the file check, for one table as loaded from the file the
+// journal names: applies the entries before the first damaged line that fit their records.
+// Returns the changes applied; `left_out` receives the entries left out. Never throws for any
+// bytes (the fuzz target's way in).
+std::size_t apply_journal_bytes(Table& table, std::string_view bytes,
+                                std::size_t* left_out = nullptr);
+
 // "12 nicht gespeicherte Änderungen wiederhergestellt." for the status line.
 std::string recovered_text(std::size_t changes);
 
@@ -166,7 +195,8 @@ class RecoveryJournal {
   void end();
   // Everything written down so far is on disk when this returns (tests, benchmarks).
   void sync() { writer_.sync(); }
-  std::string take_error() { return writer_.take_error(); }
+  JournalWriter::News take_news() { return writer_.take_news(); }
+  bool failing() const { return writer_.failing(); }
 
  private:
   JournalWriter writer_;

@@ -1,8 +1,10 @@
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <system_error>
 
 #include "catalogue/fees.h"
@@ -20,7 +22,8 @@ namespace {
 std::optional<std::string> keep_unreadable(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  // A link stays where it is and is never followed.
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
   for (int n = 1; n < 100; ++n) {
     std::string copy = path + ".unlesbar" + (n == 1 ? "" : "-" + text::format_int(n));
     if (fs::exists(copy, ec)) continue;
@@ -77,18 +80,29 @@ std::vector<std::string> Workspace::load_tables() {
   return messages;
 }
 
+void Workspace::save_each(std::initializer_list<store::Table*> tables) {
+  std::string errors;
+  for (auto [table, relative] : store_.standard_files()) {
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
+    try {
+      store::save_table(*table, store::data_path(program_folder_, relative));
+    } catch (const std::exception& e) {
+      // Its journal stays as it is: it still holds what is not on disk.
+      if (!errors.empty()) errors += '\n';
+      errors += e.what();
+      continue;
+    }
+    if (journal_) journal_->journal_of(*table).rebase();
+  }
+  if (!errors.empty()) throw Error(errors);
+}
+
 void Workspace::save_tables() {
-  store_.save_all(program_folder_);
+  save_each({&store_.articles, &store_.uploads, &store_.imports});
   if (journal_) journal_->end();
 }
 
-void Workspace::save_standard_files() {
-  store::save_standard_files(store_, program_folder_);
-  if (journal_) {
-    journal_->journal_of(store_.articles).rebase();
-    journal_->journal_of(store_.uploads).rebase();
-  }
-}
+void Workspace::save_standard_files() { save_each({&store_.articles, &store_.uploads}); }
 
 store::Recovery Workspace::start_journal(bool restore) {
   journal_ = std::make_unique<store::RecoveryJournal>(store_, program_folder_);
@@ -104,10 +118,13 @@ store::Recovery Workspace::start_journal(bool restore) {
   return {};
 }
 
-std::string Workspace::note_journal_edits() {
+Workspace::JournalNotice Workspace::note_journal_edits() {
   if (!journal_) return {};
   journal_->note_edits();
-  return journal_->take_error();
+  auto news = journal_->take_news();
+  using Kind = store::JournalWriter::News::Kind;
+  const bool in_box = news.kind == Kind::Failing && !std::exchange(journal_failure_told_, true);
+  return {std::move(news.text), in_box};
 }
 
 bool ask_about_earlier_journal(ports::Dialogs& dialogs, std::string_view program_folder,

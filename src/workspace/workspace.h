@@ -84,8 +84,14 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
   // Starts it over the tables as just loaded. With `restore`, the journals an earlier run left
   // are applied first (see store::restore_journals).
   store::Recovery start_journal(bool restore);
-  // Every second: the records being typed. Returns a failure to write, once ("" when none).
-  std::string note_journal_edits();
+  // Every second: the records being typed. Returns what the journal's writer has to say since
+  // the last call: writing began to fail (with the German reason) or caught up again. The
+  // first failure of a run is for a message box, everything later for the status line.
+  struct JournalNotice {
+    std::string text;  // "" when there is nothing to say
+    bool in_box = false;
+  };
+  JournalNotice note_journal_edits();
   store::RecoveryJournal* journal() { return journal_.get(); }
 
   // --- the auction house ---
@@ -131,6 +137,11 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
   RunState& run_state() { return run_state_; }
 
  private:
+  // Each table saved starts its journal afresh; one that failed keeps its journal, which still
+  // holds what is not on disk, and the others are saved all the same. Throws the failures
+  // together (tellvaro::Error).
+  void save_each(std::initializer_list<store::Table*> tables);
+
   session::Deployment deployment_;
   session::ServiceConfig config_;
   session::SessionUser user_;
@@ -140,6 +151,7 @@ class Workspace final : public RunInputs, public ColumnLimitsSource, public Stan
   store::FrameFolder frames_;
   store::ArticleStore store_;
   std::unique_ptr<store::RecoveryJournal> journal_;  // after store_: listens to its tables
+  bool journal_failure_told_ = false;
   db::Connection db_;
   upload::Protocol protocol_;
   std::unique_ptr<upload::ColumnLimits> limits_;

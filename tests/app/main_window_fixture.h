@@ -97,6 +97,8 @@ struct Fixture {
   bool restore_journal = false;  // what the start's question about an earlier journal decided
 
   Fixture() : folder(dir.path().toStdString() + "/") { store::make_files(folder); }
+  // Over a program folder of the test's own (a small disk).
+  explicit Fixture(std::string in) : folder(std::move(in)) { store::make_files(folder); }
 
   std::string path(std::string_view relative) const { return store::data_path(folder, relative); }
 

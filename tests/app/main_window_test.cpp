@@ -20,6 +20,8 @@
 #include "app/table_model.h"
 #include "presentation/grid_columns.h"
 #include "store/article_store.h"
+#include "store/journal.h"
+#include "support/small_disk.h"
 
 using namespace tellvaro;
 using namespace tellvaro::test;
@@ -46,6 +48,7 @@ class MainWindowTest : public QObject {
   void otherWorkingDirectory();
   void demoArticlesShowAndSaveExactly();
   void unsavedWorkComesBackAfterACrash();
+  void fullDiskWhileEditing();
 };
 
 void MainWindowTest::creationWithoutDatabase() {
@@ -605,6 +608,66 @@ void MainWindowTest::unsavedWorkComesBackAfterACrash() {
   f.open();
   QCOMPARE(f.store().articles.state(), store::EditState::Browse);
   QCOMPARE(names_shown(f.store().articles), (std::vector<std::string>{"Aprikose", "Birne"}));
+}
+
+// A full disk while the window edits (a small tmpfs filled to its last page): the window stays,
+// says it in a box the first time and in the status line after that, and keeps every edit; once
+// space is back the journal catches up, a start after a kill would find exactly what the window
+// shows, and "Speichern" works.
+void MainWindowTest::fullDiskWhileEditing() {
+  test::SmallDisk disk(512 * 1024);
+  if (!disk.mounted()) QSKIP(disk.why().c_str());
+  Fixture f(disk.folder());
+  f.put(store::kArticleFile, named({"Apfel", "Birne"}));
+  MainWindow& w = f.open();
+  auto* name = bound<QLineEdit>(*w.articleView()->editor(), store::F::Artikelname);
+  QVERIFY(name);
+  auto type = [&](const char* text) {
+    name->selectAll();
+    name->insert(u(text));
+  };
+  auto status = [&] { return w.statusBar()->currentMessage(); };
+
+  QVERIFY(disk.fill());
+  type("Auf voller Platte");
+  QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.shown.size(), std::size_t(1), 10000);
+  QVERIFY2(f.dialogs.shown[0].find("Kein Speicherplatz mehr frei") != std::string::npos,
+           f.dialogs.shown[0].c_str());
+  w.menus().save->trigger();
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
+  QVERIFY2(f.dialogs.shown[1].find("konnte nicht gespeichert werden") != std::string::npos,
+           f.dialogs.shown[1].c_str());
+  f.store().articles.last();
+  type("Noch voll");
+  disk.free();
+  QTRY_VERIFY_WITH_TIMEOUT(status().contains(u("wieder auf dem neuesten Stand")), 10000);
+
+  // Full once more: the status line says it, no second box.
+  QVERIFY(disk.fill());
+  type("Wieder voll");
+  QTRY_VERIFY_WITH_TIMEOUT(status().contains(u("Kein Speicherplatz mehr frei")), 10000);
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
+  disk.free();
+  QTRY_VERIFY_WITH_TIMEOUT(status().contains(u("wieder auf dem neuesten Stand")), 10000);
+
+  // What a start after a kill would restore now.
+  f.ws->note_journal_edits();
+  f.ws->journal()->sync();
+  store::ArticleStore after_kill;
+  after_kill.load_all(f.folder);
+  const store::Recovery recovery = store::restore_journals(after_kill, f.folder);
+  QVERIFY(recovery.messages.empty());
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  QCOMPARE(sorted(names_shown(after_kill.articles)), sorted(names_shown(f.store().articles)));
+  QCOMPARE(sorted(names_shown(f.store().articles)),
+           (std::vector<std::string>{"Auf voller Platte", "Wieder voll"}));
+
+  w.menus().save->trigger();
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
+  QVERIFY(read_file(f.path(store::kArticleFile)).find("Wieder voll") != std::string::npos);
 }
 
 QTEST_MAIN(MainWindowTest)
