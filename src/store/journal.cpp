@@ -678,7 +678,7 @@ void JournalWriter::run() {
       done_ = target;
       if (failing_) {
         failing_ = false;
-        news_ = {News::Kind::Caught_up,
+        news_ = {News::Kind::CaughtUp,
                  "Das Änderungsprotokoll ist wieder auf dem neuesten Stand; nichts ist verloren."};
       }
     } else {

@@ -58,7 +58,7 @@ class JournalWriter {
   // What changed since the last call: writing began to fail (with the German reason), or it
   // caught up again.
   struct News {
-    enum class Kind { None, Failing, Caught_up } kind = Kind::None;
+    enum class Kind { None, Failing, CaughtUp } kind = Kind::None;
     std::string text;
   };
   News take_news();

@@ -645,6 +645,8 @@ void MainWindowTest::fullDiskWhileEditing() {
   // Full once more: the status line says it, no second box.
   QVERIFY(disk.fill());
   type("Wieder voll");
+  // A journal's last page may still hold a short line; a new journal needs a page of its own.
+  f.store().uploads.add(named({"Hochgeladen auf voller Platte"}));
   QTRY_VERIFY_WITH_TIMEOUT(status().contains(u("Kein Speicherplatz mehr frei")), 10000);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
   disk.free();
@@ -664,6 +666,7 @@ void MainWindowTest::fullDiskWhileEditing() {
   QCOMPARE(sorted(names_shown(after_kill.articles)), sorted(names_shown(f.store().articles)));
   QCOMPARE(sorted(names_shown(f.store().articles)),
            (std::vector<std::string>{"Auf voller Platte", "Wieder voll"}));
+  QCOMPARE(names_shown(after_kill.uploads), names_shown(f.store().uploads));
 
   w.menus().save->trigger();
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));

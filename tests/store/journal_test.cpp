@@ -593,7 +593,7 @@ TEST(RecoveryJournal, AFailedAppendIsCutBackToItsLastWholeLine) {
 
   run.journal->sync();
   EXPECT_FALSE(run.journal->failing());
-  EXPECT_EQ(run.journal->take_news().kind, JournalWriter::News::Kind::Caught_up);
+  EXPECT_EQ(run.journal->take_news().kind, JournalWriter::News::Kind::CaughtUp);
   ArticleStore restored;
   restored.load_all(f.folder());
   EXPECT_EQ(apply_journal_bytes(restored.articles, read_file(journal)), 2u);
