@@ -161,6 +161,15 @@ QWidget* LoginWindow::makeLoginPanel() {
   top->addWidget(picture(panel), 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->addLayout(fields);
+  // A build that may talk in clear text says so before the password is typed.
+  if (const std::string notice = session::clear_text_notice(login_.deployment()); !notice.empty()) {
+    auto* warning = new QLabel(q(notice), panel);
+    warning->setObjectName(QStringLiteral("clearTextNotice"));
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold"));
+    warning->setAccessibleName(q(notice));
+    right->addWidget(warning);
+  }
   right->addWidget(status_, 1);
   top->addLayout(right, 1);
 

@@ -76,6 +76,8 @@ struct Session {
 // set when the command cannot go on.
 std::optional<Session> log_in(const Options& o, const session::Deployment& deployment,
                               std::ostream& err, int& exit_code) {
+  if (const std::string notice = session::clear_text_notice(deployment); !notice.empty())
+    err << notice << '\n';
   const bool terminal = ::isatty(STDIN_FILENO) != 0;
   const auto prompt = [&] { return prompt_password("Passwort für " + o.user + ": "); };
   std::optional<Password> password;

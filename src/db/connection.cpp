@@ -64,6 +64,9 @@ TransactionStep transaction_step(std::string_view sql) {
           words.rfind("commit", 0) == 0 || words.rfind("rollback", 0) == 0};
 }
 
+// The ways of login the auction house's accounts use; none of them sends the password itself.
+constexpr const char* kAuthPlugins = "mysql_native_password";
+
 // The client library's words for a refused certificate, in German.
 std::string certificate_reason(std::string_view library_text) {
   auto has = [&](std::string_view part) { return library_text.find(part) != std::string_view::npos; };
@@ -166,19 +169,27 @@ void Connection::reset_handle() {
   mysql_optionsv(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &write);
   // Run by the client library after every connect, so a reconnect gets it too.
   mysql_optionsv(mysql_, MYSQL_INIT_COMMAND, kSessionModeStatement.data());
+  // The auction house's accounts answer a challenge with a hash; a server that asks for another
+  // way (the password itself, "mysql_clear_password") is refused whatever it offers, TLS or not.
+  mysql_optionsv(mysql_, MARIADB_OPT_RESTRICTED_AUTH, kAuthPlugins);
   // With a certificate check the library insists on TLS, and stops before the login when the
   // server offers none; open() then decides whether clear text may follow.
   if (clear_text_) return;
   my_bool verify = 1;
   mysql_optionsv(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
   mysql_optionsv(mysql_, MYSQL_OPT_SSL_CAPATH, net::kSystemTrustFolder);
+  // open() has refused a file that others may change before this is used.
   const std::string& ca = params_.tls.ca_file;
   if (!ca.empty() && ::access(ca.c_str(), F_OK) == 0)
     mysql_optionsv(mysql_, MYSQL_OPT_SSL_CA, ca.c_str());
-  if (params_.tls.required) {
+  if (params_.tls.required || net::offered_tls_before(tls_server())) {
     my_bool enforce = 1;
     mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &enforce);
   }
+}
+
+std::string Connection::tls_server() const {
+  return "mysql://" + params_.host + ":" + text::format_int(params_.port);
 }
 
 void Connection::set_params(ConnectParams params) {
@@ -228,13 +239,20 @@ bool Connection::open() {
   auto user = text::utf8_to_cp1252(params_.user);
   auto password = text::utf8_to_cp1252(params_.password);
   tls_problem_.clear();
+  const std::string server = params_.label + " " + params_.host + ": ";
+  if (const std::string ca_problem = net::ca_file_problem(params_.tls.ca_file);
+      !ca_problem.empty()) {
+    tls_problem_ = server + ca_problem + ".";
+    last_error_ = tls_problem_;
+    reset_handle();
+    return false;
+  }
   auto login = [&] {
     return mysql_real_connect(mysql_, host.c_str(), user.c_str(), password.c_str(), nullptr,
                               params_.port, nullptr, flags) != nullptr;
   };
   bool in = login();
   if (!in && mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR) {
-    const std::string server = params_.label + " " + params_.host + ": ";
     unsigned long offered = 0;
     mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_CAPABILITIES, &offered);
     if (offered != 0 && !(offered & CLIENT_SSL)) {
@@ -242,7 +260,14 @@ bool Connection::open() {
       if (params_.tls.required) {
         tls_problem_ = server +
                        "Der Server bietet keine Verschlüsselung (TLS) an; ohne sie wird kein "
-                       "Passwort gesendet.";
+                       "Passwort gesendet. " +
+                       net::kNoTlsAdvice + ".";
+      } else if (net::offered_tls_before(tls_server())) {
+        // Someone in between may have taken the TLS flag out of the greeting.
+        tls_problem_ = server +
+                       "Der Server hat in diesem Lauf Verschlüsselung (TLS) angeboten und bietet "
+                       "sie jetzt nicht mehr an; ohne sie wird kein Passwort gesendet. " +
+                       net::kNoTlsAdvice + ".";
       } else {
         clear_text_ = true;
         reset_handle();
@@ -256,6 +281,13 @@ bool Connection::open() {
                      "); die Verbindung wurde vor der Anmeldung abgebrochen.";
     }
   }
+  // Asked in the greeting or by a switch after the first answer; the library stops before it.
+  if (!in && tls_problem_.empty() && mysql_ && mysql_errno(mysql_) == CR_PLUGIN_NOT_ALLOWED) {
+    tls_problem_ = server +
+                   "Der Server verlangt eine Anmeldung, bei der das Passwort lesbar übertragen "
+                   "würde; sie wurde abgelehnt, das Passwort wurde nicht gesendet. " +
+                   net::kNoTlsAdvice + ".";
+  }
   if (!in) {
     last_error_ = !tls_problem_.empty() ? tls_problem_
                   : mysql_                ? text::cp1252_to_utf8(mysql_error(mysql_))
@@ -264,6 +296,7 @@ bool Connection::open() {
     return false;
   }
   connected_ = true;
+  if (mysql_get_ssl_cipher(mysql_)) net::remember_tls(tls_server());
   idle_since_ = now();
   session_id_ = mysql_thread_id(mysql_);
   if (!database_.empty()) {

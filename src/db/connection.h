@@ -147,9 +147,11 @@ class Connection {
 
   // The server's last error text, for diagnostics; never holds a password.
   const std::string& last_error() const { return last_error_; }
-  // Set when the last connect was refused for want of a trusted encrypted connection (a
-  // certificate that failed, a server without TLS while it is required): the German reason,
-  // naming the server. Empty otherwise.
+  // Set when the last connect was refused before the password left: for want of a trusted
+  // encrypted connection (a certificate that failed, a CA file others may change, a server
+  // without TLS while it is required or after it offered TLS in this run), or because the server
+  // asked for a login that would send the password itself. The German reason, naming the
+  // server; empty otherwise.
   const std::string& tls_problem() const { return tls_problem_; }
 
   // The waits of the following statements. A change reopens the connection before the next
@@ -165,6 +167,8 @@ class Connection {
 
  private:
   void reset_handle();
+  // The server as the run remembers whether it offered TLS.
+  std::string tls_server() const;
   // Before an operation's first statement: a connection the server dropped, or one idle long
   // enough that it may have, is checked and opened again once. Never inside a transaction.
   bool revive();

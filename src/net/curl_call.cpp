@@ -36,8 +36,10 @@ std::string reason(CURLcode rc, const char* error_buffer) {
       return "die verschlüsselte Verbindung (TLS) kam nicht zustande, die Verbindung wurde vor "
              "der Anmeldung abgebrochen";
     case CURLE_USE_SSL_FAILED:
-      return "der Server bietet keine Verschlüsselung (TLS) an; ohne sie wird kein Passwort "
-             "gesendet";
+      return std::string(
+                 "der Server bietet keine Verschlüsselung (TLS) an; ohne sie wird kein "
+                 "Passwort gesendet. ") +
+             kNoTlsAdvice;
     case CURLE_SSL_CACERT_BADFILE:
       return "die Datei der vertrauten Zertifikate kann nicht gelesen werden";
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -89,6 +91,8 @@ CurlCall::~CurlCall() {
 
 void CurlCall::prepare(const Timeouts& t, const char* protocol) {
   curl_easy_reset(curl_);
+  tls_server_.clear();
+  tls_refusal_.clear();
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, protocol);
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connect_ms);
@@ -100,9 +104,16 @@ void CurlCall::prepare(const Timeouts& t, const char* protocol) {
   curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
 }
 
-void CurlCall::use_tls(const TlsPolicy& tls) {
+void CurlCall::use_tls(const TlsPolicy& tls, std::string server) {
+  tls_server_ = std::move(server);
+  tls_refusal_ = ca_file_problem(tls.ca_file);
+  const bool demanded = tls.required || offered_tls_before(tls_server_);
   curl_easy_setopt(curl_, CURLOPT_USE_SSL,
-                   static_cast<long>(tls.required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+                   static_cast<long>(demanded ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  if (!tls_server_.empty()) {
+    curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, &CurlCall::on_connected);
+    curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+  }
   curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -122,6 +133,8 @@ void CurlCall::limit_to_tls12() {
 void CurlCall::perform(const std::string& service, const std::string& step) {
   replies_.clear();
   error_[0] = '\0';
+  if (!tls_refusal_.empty())
+    throw Error(service + ": " + step + " fehlgeschlagen: " + tls_refusal_ + ".");
   // libcurl 7.88 waits for the socket before reading an FTP reply; over TLS the reply may
   // already sit decrypted in its buffer, and curl_easy_perform then waits up to a second
   // before each data connection (30 kB pictures took 0.5 s each). So the transfer is driven
@@ -164,6 +177,16 @@ void CurlCall::perform(const std::string& service, const std::string& step) {
     }
   }
   throw Error(message);
+}
+
+// Called once the connection is up (after STARTTLS or AUTH TLS), before the request itself.
+int CurlCall::on_connected(void* self, char*, char*, int, int) {
+  auto* call = static_cast<CurlCall*>(self);
+  curl_tlssessioninfo* info = nullptr;
+  if (curl_easy_getinfo(call->curl_, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info &&
+      info->backend != CURLSSLBACKEND_NONE && info->internals)
+    remember_tls(call->tls_server_);
+  return CURL_PREREQFUNC_OK;
 }
 
 size_t CurlCall::on_header(char* data, size_t size, size_t count, void* self) {

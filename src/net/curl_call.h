@@ -24,9 +24,11 @@ class CurlCall {
 
   // Back to the defaults (the connection stays), then the limits and the reply capture.
   void prepare(const Timeouts& timeouts, const char* protocol);
-  // TLS when the server offers it (STARTTLS, AUTH TLS), or required; certificates and host names
-  // checked against the system's store and the policy's CA file.
-  void use_tls(const TlsPolicy& tls);
+  // TLS when the server offers it (STARTTLS, AUTH TLS), or demanded: required by the policy, or
+  // offered by `server` (its URL, "ftp://host:21") before in this run; certificates and host names
+  // checked against the system's store and the policy's CA file. A CA file others may change stops
+  // the next perform() before it connects.
+  void use_tls(const TlsPolicy& tls, std::string server = {});
   // FTP's data connections must resume the control connection's TLS session, which servers
   // check (vsftpd's require_ssl_reuse). libcurl 7.88 keeps that up under TLS 1.2 only: under
   // TLS 1.3 the third data connection or so is refused ("522 ... session reuse required").
@@ -45,6 +47,7 @@ class CurlCall {
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);
+  static int on_connected(void* self, char*, char*, int, int);
 
   CURL* curl_ = nullptr;
   // Drives the transfers (curl_easy_perform would wait up to a second on a reply already
@@ -55,6 +58,8 @@ class CurlCall {
   CURLcode result_ = CURLE_OK;
   long connections_ = 0;
   bool count_greetings_ = false;
+  std::string tls_server_;   // remembered once it spoke TLS
+  std::string tls_refusal_;  // why the CA file is not used; nothing connects
 };
 
 // A path for a URL: every byte outside the unreserved set and "/" percent-encoded. Throws for a

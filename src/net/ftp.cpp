@@ -33,7 +33,7 @@ struct FtpSession::Impl {
   CURL* prepare() {
     if (!call) throw Error(service() + ": Die Verbindung ist nicht geöffnet.");
     call->prepare(timeouts, "ftp");
-    call->use_tls(endpoint.tls);
+    call->use_tls(endpoint.tls, base());
     call->limit_to_tls12();
     CURL* h = call->handle();
     curl_easy_setopt(h, CURLOPT_USERNAME, endpoint.user.c_str());

@@ -26,7 +26,14 @@ long WebClock::connections_opened() const { return impl_->call.connections_opene
 std::string WebClock::date() {
   const std::string service = "Webserver " + impl_->url;
   detail::CurlCall& call = impl_->call;
-  call.prepare(impl_->timeouts, "http,https");
+  // Every auction's start and end is taken from this answer: a clock read in clear text could
+  // be set by anyone in between.
+  if (impl_->tls.required && !text::starts_with_no_case(impl_->url, "https://"))
+    throw Error(service +
+                ": Abfrage der Uhrzeit fehlgeschlagen: die Adresse beginnt nicht mit https://, "
+                "ohne Verschlüsselung (TLS) wird die Uhrzeit nicht übernommen. Bitte lassen Sie "
+                "die Installation mit einer https://-Adresse bauen.");
+  call.prepare(impl_->timeouts, impl_->tls.required ? "https" : "http,https");
   call.use_tls(impl_->tls);
   curl_easy_setopt(call.handle(), CURLOPT_URL, impl_->url.c_str());
   curl_easy_setopt(call.handle(), CURLOPT_NOBODY, 1L);

@@ -155,9 +155,9 @@ void SmtpClient::send(const MailMessage& message) {
   if (!impl_->call) impl_->call = std::make_unique<detail::CurlCall>();
   detail::CurlCall& call = *impl_->call;
   call.prepare(impl_->timeouts, "smtp");
-  call.use_tls(impl_->endpoint.tls);
-  CURL* h = call.handle();
   std::string url = detail::server_url("smtp", impl_->endpoint, 25);
+  call.use_tls(impl_->endpoint.tls, url);
+  CURL* h = call.handle();
   std::string from = "<" + message.from + ">";
   Slist rcpt(curl_slist_append(nullptr, ("<" + message.to + ">").c_str()));
   Reader reader{bytes};

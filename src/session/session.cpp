@@ -38,6 +38,13 @@ std::string window_caption(const Deployment& d) {
   return "Quillmar - Tellvaro v.: " + std::string(kVersion) + " - " + d.customer;
 }
 
+std::string clear_text_notice(const Deployment& d) {
+  if (d.tls.required) return {};
+  return "Achtung: Diese Installation verlangt keine Verschlüsselung (TLS). Mit einem Server, der "
+         "keine anbietet, gehen Ihre Anmeldung und die Zugangsdaten des Auktionshauses lesbar "
+         "durchs Netz.";
+}
+
 std::string password_hash(std::string_view password) {
   std::string bytes = text::utf8_to_cp1252(kSalt) + text::utf8_to_cp1252(password);
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};

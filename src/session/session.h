@@ -55,6 +55,10 @@ inline constexpr std::string_view kApplicationTitle = "Quillmar Tellvaro";
 // "Quillmar - Tellvaro v.: <version> - <customer>"
 std::string window_caption(const Deployment& d);
 
+// What a build that may talk in clear text says where the seller logs in, and the command line
+// once: empty for a build that requires TLS.
+std::string clear_text_notice(const Deployment& d);
+
 // Lower-case hex MD5 over the Windows-1252 bytes of the salt followed by the password.
 std::string password_hash(std::string_view password);
 

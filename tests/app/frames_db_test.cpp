@@ -74,7 +74,7 @@ void FramesDbTest::aFrameSetForThreeChangedOnceSentAndTakenBack() {
   Fixture f;
   f.put(store::kArticleFile, furniture());
   session::Deployment d = test_deployment();
-  d.web_url = std::string("http://") + host() + "/";
+  d.web_url = std::string("https://") + host() + "/";
   auto& w = f.open(service_config(), active_seller(), d);
   f.ws->frames().save("Shop", kShop);
   store::Table& articles = f.store().articles;

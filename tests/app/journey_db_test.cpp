@@ -43,7 +43,7 @@ void JourneyDbTest::writeSendImportAndTakeBack() {
   ScriptedDialogs dialogs;
   session::Deployment deployment = session::Deployment::built_in();
   deployment.directory_host = host();
-  deployment.web_url = std::string("http://") + host() + "/";
+  deployment.web_url = std::string("https://") + host() + "/";
   // The way of the program's own entry; the workspace outlives the window.
   std::unique_ptr<workspace::Workspace> ws;
   app::LoginWindow login(deployment, folder.path().toStdString() + "/", dialogs,

@@ -64,9 +64,11 @@ class LoginWindowTest : public QObject {
     QWidget* main_window = nullptr;
     std::unique_ptr<app::LoginWindow> window;
 
-    Fixture() {
+    // `clear_text_allowed`: as a build made with -DTELLVARO_TLS_REQUIRED=OFF.
+    explicit Fixture(bool clear_text_allowed = false) {
       session::Deployment d = session::Deployment::built_in();
       d.directory_host = test::host();
+      if (clear_text_allowed) d.tls.required = false;
       window = std::make_unique<app::LoginWindow>(
           d, folder.path().toStdString() + "/", dialogs,
           [this](const session::Login& login, const std::string&, QWidget* login_window) {
@@ -203,6 +205,30 @@ class LoginWindowTest : public QObject {
     QCOMPARE(browser.opened, (QList<QUrl>{maker, maker, maker, maker}));
     QDesktopServices::unsetUrlHandler("http");
     QDesktopServices::unsetUrlHandler("https");
+  }
+
+  // A build that may talk in clear text says so plainly beside the password, to the eye and to a
+  // screen reader; one that requires TLS says nothing of it. Against servers with TLS it logs in
+  // as any build does.
+  void aBuildThatAllowsClearTextSaysSoWhereTheSellerLogsIn() {
+    session::Deployment clear_text_build;
+    clear_text_build.tls.required = false;
+    const QString notice = QString::fromStdString(session::clear_text_notice(clear_text_build));
+    QVERIFY(notice.startsWith("Achtung: Diese Installation verlangt keine Verschlüsselung (TLS)."));
+    {
+      Fixture strict;
+      for (QLabel* l : strict.window->findChildren<QLabel*>()) QVERIFY(!l->text().contains("TLS"));
+    }
+    test::reset_data();
+    Fixture f(true);
+    auto* label = test::named<QLabel>(*f.window, notice);
+    QVERIFY(label);
+    QCOMPARE(label->text(), notice);
+    QVERIFY(label->isVisible());
+    QVERIFY(f.window->loginPanel()->isAncestorOf(label));
+    f.type("haendler", "geheim");
+    f.log_in([&] { QTest::mouseClick(f.button(), Qt::LeftButton); });
+    f.verify_opened();
   }
 
   void failedLoginShowsStatusLines() {

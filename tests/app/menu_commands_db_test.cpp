@@ -27,7 +27,7 @@ struct Window {
     seller.password = kSellerPasswordHash;
     seller.city = "Köln";
     session::Deployment d = test_deployment();
-    d.web_url = std::string("http://") + host() + "/";
+    d.web_url = std::string("https://") + host() + "/";
     w = &f.open(service_config(), seller, d);
   }
   std::string shown() const {

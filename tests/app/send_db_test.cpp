@@ -75,7 +75,7 @@ struct Window {
     f.put(store::kUploadFile, articles(count));
     write_file(f.path(store::kPictureFolder) + "bild.jpg", "JPEG-Bytes");
     session::Deployment d = test_deployment();
-    d.web_url = std::string("http://") + host() + "/";
+    d.web_url = std::string("https://") + host() + "/";
     w = &f.open(config, active_seller(), d);
     w->showView(MainWindow::View::Uploads);
   }
@@ -322,7 +322,7 @@ void SendDbTest::aDemoArticleIsSentWithItsAmounts() {
   Fixture f;
   write_file(f.path(store::kUploadFile), read_file(TELLVARO_DEMO_ARTICLES));
   session::Deployment d = test_deployment();
-  d.web_url = std::string("http://") + host() + "/";
+  d.web_url = std::string("https://") + host() + "/";
   MainWindow& w = f.open(service_config(), active_seller(), d);
   w.showView(MainWindow::View::Uploads);
   f.store().uploads.first();

@@ -213,6 +213,25 @@ TEST_F(CliTest, LoginFailuresEndWithCodeThree) {
   expect_no_secret("output", all_output_);
 }
 
+// A build that may talk in clear text warns once on standard error before the login, and against
+// servers with TLS logs in as any build does; one that requires TLS says nothing of it.
+TEST_F(CliTest, ABuildThatAllowsClearTextWarnsOnceOnStandardError) {
+  const Finished strict = run({"rechnungen", "--benutzer", "haendler"}, {"TELLVARO_PASSWORT=geheim"});
+  EXPECT_EQ(strict.code, 0) << strict.err;
+  EXPECT_FALSE(contains(strict.err, "TLS")) << strict.err;
+
+  program_ = dir_ / "tellvaro-cli-klartext";
+  fs::copy_file(TELLVARO_CLEAR_TEXT_CLI_PROGRAM, program_);
+  const Finished clear = run({"rechnungen", "--benutzer", "haendler"}, {"TELLVARO_PASSWORT=geheim"});
+  EXPECT_EQ(clear.code, 0) << clear.err;
+  session::Deployment clear_text_build;
+  clear_text_build.tls.required = false;
+  const std::string notice = session::clear_text_notice(clear_text_build);
+  ASSERT_FALSE(notice.empty());
+  EXPECT_EQ(count_of(clear.err, notice), 1u) << clear.err;
+  EXPECT_EQ(clear.err.rfind(notice, 0), 0u) << "not before the login: " << clear.err;
+}
+
 // A site whose description column is TEXT (64 KB): the check names the text the send would stop
 // at, with its length and the limit, before anything is sent.
 TEST_F(CliTest, ACheckNamesATextLongerThanItsColumnOnThisServer) {
@@ -567,7 +586,7 @@ TEST_F(CliTest, ItsSendIsTheWindowsSendOfTheSameArticles) {
                          {},
                          test::service_config(),
                          test::active_seller(),
-                         std::string("http://") + test::host() + "/",
+                         std::string("https://") + test::host() + "/",
                          dir_ / "files/bilder/",
                          {},
                          nullptr});
@@ -630,7 +649,7 @@ TEST_F(CliTest, AFramedDescriptionGoesOutAsTheWindowSendsIt) {
                          {},
                          test::service_config(),
                          test::active_seller(),
-                         std::string("http://") + test::host() + "/",
+                         std::string("https://") + test::host() + "/",
                          dir_ / "files/bilder/",
                          {},
                          nullptr,

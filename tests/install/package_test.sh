@@ -36,6 +36,15 @@ trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$cli_deb" "$tmp/cli"
 dpkg-deb -x "$gui_deb" "$tmp/gui"
 
+# The programs carry no path of the machine that built them: not the source or build folder, not
+# the local auction house's (whose CA a package must not trust), not the builder's home.
+for program in "$tmp/cli/usr/bin/tellvaro-cli" "$tmp/gui/usr/bin/tellvaro"; do
+  found=$(strings -n 5 "$program" | grep -F \
+    -e "$(cd "$source" && pwd)" -e "$(cd "$build" && pwd)" -e "${TELLVARO_AH_DIR:-/var/lib/tellvaro-auction-house}" \
+    -e /var/lib/tellvaro-auction-house -e /tmp/tellvaro-auction-house -e "${HOME:-/root}/" | sort -u) || true
+  [ -z "$found" ] || fail "$(basename "$program") enthält Pfade der bauenden Maschine: $found"
+done
+
 # The version of the changelog is the packages' and, without a package build's "+N", the programs'.
 for deb in "$cli_deb" "$gui_deb"; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version von $deb: $(dpkg-deb -f "$deb" Version)"

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tellvaro::test;
 
-std::string web_url() { return std::string("http://") + host() + "/"; }
+std::string web_url() { return std::string("https://") + host() + "/"; }
 
 // The message of the Error `f` throws, or "<kein Fehler>".
 template <class F>
@@ -53,7 +53,7 @@ class NetTest : public AuctionHouseTest {
 };
 
 TEST_F(NetTest, HeadRequestsGiveTheDateHeaderOverOneConnection) {
-  WebClock clock(web_url());
+  WebClock clock(web_url(), {}, tls_policy());
   for (int i = 0; i < 3; ++i) {
     std::string date = clock.date();
     EXPECT_TRUE(std::regex_match(
@@ -61,20 +61,20 @@ TEST_F(NetTest, HeadRequestsGiveTheDateHeaderOverOneConnection) {
         << date;
   }
   EXPECT_EQ(clock.connections_opened(), 1);
-  EXPECT_FALSE(http_date(web_url()).empty());
+  EXPECT_FALSE(http_date(web_url(), {}, tls_policy()).empty());
 }
 
 TEST_F(NetTest, WebServerDownOrSilentIsAnErrorWithinTheTimeLimits) {
   // Nothing listens on port 81 of the test address.
-  std::string down = std::string("http://") + host() + ":81/";
+  std::string down = std::string("https://") + host() + ":81/";
   EXPECT_EQ(
-      error_of([&] { http_date(down); }),
+      error_of([&] { http_date(down, {}, tls_policy()); }),
       "Webserver " + down + ": Abfrage der Uhrzeit fehlgeschlagen: keine Verbindung zum Server.");
   Frozen frozen("http");
   ASSERT_TRUE(frozen.ok());
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(error_of([&] {
-              http_date(web_url(), {500, 1000, 1000});
+              http_date(web_url(), {500, 1000, 1000}, tls_policy());
             }),
             "Webserver " + web_url() +
                 ": Abfrage der Uhrzeit fehlgeschlagen: Zeitüberschreitung, der Server antwortet "

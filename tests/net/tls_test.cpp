@@ -1,11 +1,13 @@
 // TLS to the auction house, judged by what the real servers logged: encrypted before any
-// password, certificates that do not fit refused before the login, and the required mode
-// refusing a server that offers no TLS.
+// password, certificates that do not fit refused before the login, a server that offers no TLS
+// refused (by default, and in any build once it offered TLS), a CA file others could change
+// never trusted, and no password sent in clear whatever a database server asks for.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,9 +236,9 @@ class PlainServer {
   pid_t pid_ = -1;
 };
 
-// By default a server that offers no TLS is spoken to in clear text, FTP in active mode as
-// before; in the required mode it is refused before any password, naming why.
-TEST_F(TlsTest, AServerWithoutTlsWorksByDefaultAndIsRefusedWhenTlsIsRequired) {
+// By default a server that offers no TLS is refused before any password, naming why and what to
+// do; only a build that allows clear text speaks to it so, FTP in active mode as before.
+TEST_F(TlsTest, AServerWithoutTlsIsRefusedByDefaultAndSpokenToInClearOnlyWhereABuildAllowsIt) {
   const std::string plain = other_address(4);
   fs::create_directories(dir_ / "ftp");
   fs::create_directories(dir_ / "mail");
@@ -267,9 +269,11 @@ TEST_F(TlsTest, AServerWithoutTlsWorksByDefaultAndIsRefusedWhenTlsIsRequired) {
   ASSERT_TRUE(listening(plain, 21) && listening(plain, 25) && listening(plain, 3306));
   write_file(dir_ / "a.jpg", "JPEG");
 
-  for (const bool required : {false, true}) {
-    SCOPED_TRACE(required ? "TLS verlangt" : "TLS wenn angeboten");
-    const TlsPolicy tls{required, tls_ca_file()};
+  for (const bool required : {true, false}) {
+    SCOPED_TRACE(required ? "TLS verlangt (Vorgabe)" : "Klartext erlaubt");
+    TlsPolicy tls;
+    tls.ca_file = tls_ca_file();
+    tls.required = required;
     const std::size_t ftp_mark = read_file(dir_ / "ftp.log").size();
     const std::size_t smtp_mark = read_file(dir_ / "smtp.log").size();
     const std::size_t db_mark = read_file(dir_ / "general.log").size();
@@ -319,12 +323,14 @@ TEST_F(TlsTest, AServerWithoutTlsWorksByDefaultAndIsRefusedWhenTlsIsRequired) {
       EXPECT_FALSE(connected);
       EXPECT_EQ(db.tls_problem(), "Auktionshaus " + plain +
                                       ": Der Server bietet keine Verschlüsselung (TLS) an; ohne "
-                                      "sie wird kein Passwort gesendet.");
+                                      "sie wird kein Passwort gesendet. " +
+                                      kNoTlsAdvice + ".");
       EXPECT_FALSE(contains(db_log, "Connect")) << db_log;
       EXPECT_TRUE(contains(ftp_error, "FTP-Server " + plain +
                                           ": Anmeldung fehlgeschlagen: der Server bietet keine "
                                           "Verschlüsselung (TLS) an; ohne sie wird kein "
-                                          "Passwort gesendet."))
+                                          "Passwort gesendet. " +
+                                          kNoTlsAdvice + "."))
           << ftp_error;
       EXPECT_FALSE(contains(ftp_log, "<- USER")) << ftp_log;
       EXPECT_FALSE(contains(ftp_log, "<- PASS")) << ftp_log;
@@ -334,6 +340,331 @@ TEST_F(TlsTest, AServerWithoutTlsWorksByDefaultAndIsRefusedWhenTlsIsRequired) {
       EXPECT_FALSE(contains(smtp_log, "Befehl: AUTH")) << smtp_log;
     }
   }
+}
+
+// The test's own servers: the fake database server that wants the password itself, and the mail
+// server of the local house, each with or without a certificate.
+std::vector<std::string> fake_database(const std::string& address, const fs::path& log,
+                                       const std::string& cert = {}, bool by_switch = false) {
+  const std::string program = std::string(TELLVARO_TEST_SUPPORT) + "/clear_password_db.py";
+  std::vector<std::string> args{"/usr/bin/python3", program, "--address", address,
+                                "--port",           "3306",  "--log",     log};
+  if (!cert.empty()) {
+    args.insert(args.end(), {"--cert", cert + ".crt", "--key", cert + ".key"});
+  }
+  if (by_switch) args.push_back("--switch");
+  return args;
+}
+
+std::vector<std::string> mail_server(const std::string& address, const std::string& dir,
+                                     const std::string& cert = {}) {
+  fs::create_directories(dir + "/mail");
+  std::vector<std::string> args{"/usr/bin/python3",
+                                std::string(TELLVARO_SCRIPTS_LIB) + "/smtpd.py",
+                                "--address", address, "--port", "25", "--mail-dir", dir + "/mail",
+                                "--user", kMailUser, "--password-sha256",
+                                sha256_hex(mail_password()), "--log", dir + "/smtp.log",
+                                "--pid-file", dir + "/smtp.pid"};
+  if (!cert.empty())
+    args.insert(args.end(), {"--cert", cert + ".crt", "--key", cert + ".key", "--require-tls"});
+  return args;
+}
+
+// A server that asks for the password itself ("mysql_clear_password") never receives it, whether
+// it asks in its greeting or by a switch after the client's first answer, with TLS required (the
+// default) or in a build that allows clear text. Asked in the greeting, the client stops there;
+// asked later, only the accepted way of login has gone out (a hash over the server's challenge),
+// and with TLS required nothing at all, as the greeting offers no TLS.
+TEST_F(TlsTest, ADatabaseServerThatAsksForThePasswordItselfNeverReceivesIt) {
+  const std::string in_greeting = other_address(5), by_switch = other_address(6);
+  PlainServer greeting_server(fake_database(in_greeting, dir_ / "greeting.log"), in_greeting, 3306);
+  PlainServer switch_server(fake_database(by_switch, dir_ / "switch.log", {}, true), by_switch,
+                            3306);
+  ASSERT_TRUE(listening(in_greeting, 3306) && listening(by_switch, 3306));
+  struct Case {
+    const char* name;
+    std::string address;
+    fs::path log;
+    bool required;
+    bool answers_first;  // the client's first answer goes out
+    const char* why;
+  };
+  const char* asks = "Der Server verlangt eine Anmeldung, bei der das Passwort lesbar übertragen "
+                     "würde; sie wurde abgelehnt, das Passwort wurde nicht gesendet. ";
+  const char* no_tls = "Der Server bietet keine Verschlüsselung (TLS) an; ohne sie wird kein "
+                       "Passwort gesendet. ";
+  const Case cases[] = {
+      {"im Gruß, TLS verlangt", in_greeting, dir_ / "greeting.log", true, false, asks},
+      {"im Gruß, Klartext erlaubt", in_greeting, dir_ / "greeting.log", false, false, asks},
+      {"nach der ersten Antwort, TLS verlangt", by_switch, dir_ / "switch.log", true, false,
+       no_tls},
+      {"nach der ersten Antwort, Klartext erlaubt", by_switch, dir_ / "switch.log", false, true,
+       asks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t mark = read_file(c.log).size();
+    db::ConnectParams params = app_account();
+    params.host = c.address;
+    params.tls.required = c.required;
+    db::Connection db;
+    db.set_params(params);
+    EXPECT_FALSE(db.connect());
+    const std::string received = read_file(c.log).substr(mark);
+    EXPECT_FALSE(contains(received, sql_password()));
+    EXPECT_FALSE(contains(received, sql_password().substr(4)));  // nor what follows the prefix
+    if (c.answers_first) {
+      EXPECT_TRUE(contains(received, std::string(kAppUser) + '\0')) << "no login was tried";
+      EXPECT_TRUE(contains(received, "mysql_native_password"));
+    } else {
+      EXPECT_EQ(received, "");
+    }
+    EXPECT_EQ(db.tls_problem(),
+              "Auktionshaus " + c.address + ": " + c.why + std::string(kNoTlsAdvice) + ".");
+    EXPECT_EQ(db.last_error(), db.tls_problem());
+  }
+}
+
+// A certificate of the trusted CA for the right name that ran out: refused by the database and
+// the mail client before anything of the login goes out.
+TEST_F(TlsTest, AnExpiredCertificateIsRefusedBeforeTheLogin) {
+  const std::string at = other_address(2);  // named by the certificate
+  const std::string expired = run_dir() + "/tls/expired";
+  ASSERT_TRUE(fs::exists(expired + ".crt")) << "scripts/auction-house up --data test makes it";
+  const fs::path log = dir_ / "received";
+  PlainServer db_server(fake_database(at, log, expired, true), at, 3306);
+  PlainServer smtp_server(mail_server(at, dir_.folder(), expired), at, 25);
+  ASSERT_TRUE(listening(at, 3306) && listening(at, 25));
+
+  db::ConnectParams params = app_account();
+  params.host = at;
+  db::Connection db;
+  db.set_params(params);
+  EXPECT_FALSE(db.connect());
+  EXPECT_EQ(db.tls_problem(), "Auktionshaus " + at +
+                                  ": Das Zertifikat des Servers wurde nicht angenommen (es ist "
+                                  "abgelaufen); die Verbindung wurde vor der Anmeldung "
+                                  "abgebrochen.");
+  EXPECT_FALSE(contains(read_file(log), kAppUser));
+
+  Endpoint mail = mail_account();
+  mail.host = at;
+  SmtpClient smtp(mail);
+  const std::string error = error_of([&] {
+    smtp.send({kMailSender, kSellerEmail, "Test", {"Zeile"}});
+  });
+  EXPECT_TRUE(contains(error, "Mailserver " + at)) << error;
+  EXPECT_TRUE(contains(error, "das Zertifikat des Servers ist abgelaufen")) << error;
+  const std::string smtp_log = read_file(dir_ / "smtp.log");
+  EXPECT_TRUE(contains(smtp_log, "STARTTLS")) << smtp_log;
+  EXPECT_FALSE(contains(smtp_log, "AUTH")) << smtp_log;
+}
+
+// Once a server has offered TLS in a run, a build that allows clear text demands it of that
+// server from then on: a greeting without TLS on the same address (someone in between, or a
+// server set up anew) is refused before any password, by a reconnect and by a new client alike.
+TEST_F(TlsTest, AServerThatOfferedTlsIsNeverSpokenToInClearAgainInTheSameRun) {
+  const std::string at = other_address(1);  // named by the instance's certificate
+  TlsPolicy clear_allowed;
+  clear_allowed.required = false;
+  clear_allowed.ca_file = tls_ca_file();
+  db::ConnectParams params = app_account();
+  params.host = at;
+  params.tls = clear_allowed;
+  db::Connection db;
+  db.set_params(params);
+  const Endpoint ftp_end{at, 0, kFtpUser, ftp_password(), clear_allowed};
+  const Endpoint mail_end{at, 0, kMailUser, mail_password(), clear_allowed};
+  {
+    DelayProxy db_proxy(at, kSqlPort, host(), kSqlPort, 0ms);
+    DelayProxy ftp_proxy(at, kFtpPort, host(), kFtpPort, 0ms);
+    DelayProxy smtp_proxy(at, kSmtpPort, host(), kSmtpPort, 0ms);
+    ASSERT_TRUE(db.connect()) << db.last_error();
+    auto cipher = db.query("show session status like 'Ssl_cipher'");
+    ASSERT_TRUE(cipher);
+    EXPECT_NE(cipher->text("Value"), "");
+    FtpSession ftp(ftp_end);
+    ftp.open();
+    EXPECT_TRUE(ftp.encrypted());
+    ftp.close();
+    SmtpClient smtp(mail_end);
+    smtp.send({kMailSender, kSellerEmail, "Test", {"Zeile"}});
+    smtp.close();
+  }
+  fs::create_directories(dir_ / "ftp");
+  const fs::path db_log = dir_ / "received";
+  PlainServer db_server(fake_database(at, db_log, {}, true), at, 3306);
+  PlainServer ftp_server(
+      {"/usr/bin/python3", std::string(TELLVARO_SCRIPTS_LIB) + "/ftpd.py", "--address", at,
+       "--port", "21", "--root", dir_ / "ftp", "--user", kFtpUser, "--password-sha256",
+       sha256_hex(ftp_password()), "--log", dir_ / "ftp.log", "--pid-file", dir_ / "ftp.pid"},
+      at, 21);
+  PlainServer smtp_server(mail_server(at, dir_.folder()), at, 25);
+  ASSERT_TRUE(listening(at, 3306) && listening(at, 21) && listening(at, 25));
+
+  const std::string refused = "Auktionshaus " + at +
+                              ": Der Server hat in diesem Lauf Verschlüsselung (TLS) angeboten "
+                              "und bietet sie jetzt nicht mehr an; ohne sie wird kein Passwort "
+                              "gesendet. " +
+                              std::string(kNoTlsAdvice) + ".";
+  db.close();
+  EXPECT_FALSE(db.connect());
+  EXPECT_EQ(db.tls_problem(), refused);
+  db::Connection another;
+  another.set_params(params);
+  EXPECT_FALSE(another.connect());
+  EXPECT_EQ(another.tls_problem(), refused);
+  EXPECT_EQ(read_file(db_log), "");
+
+  FtpSession ftp(ftp_end);
+  const std::string ftp_error = error_of([&] { ftp.open(); });
+  EXPECT_TRUE(contains(ftp_error, "der Server bietet keine Verschlüsselung (TLS) an")) << ftp_error;
+  const std::string ftp_log = read_file(dir_ / "ftp.log");
+  EXPECT_FALSE(contains(ftp_log, "<- USER")) << ftp_log;
+  EXPECT_FALSE(contains(ftp_log, "<- PASS")) << ftp_log;
+
+  SmtpClient smtp(mail_end);
+  const std::string mail_error = error_of([&] {
+    smtp.send({kMailSender, kSellerEmail, "Test", {"Zeile"}});
+  });
+  EXPECT_TRUE(contains(mail_error, "der Server bietet keine Verschlüsselung (TLS) an"))
+      << mail_error;
+  EXPECT_FALSE(contains(read_file(dir_ / "smtp.log"), "AUTH"));
+}
+
+// A folder of the test's own outside the system's temporary folder (which anyone may write), in
+// the build's, where only root may write above it.
+class CaFileFolder {
+ public:
+  CaFileFolder() : path_(fs::path(TELLVARO_TRUSTED_SCRATCH) / "ca-check") {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    ::chmod(path_.c_str(), 0755);
+  }
+  ~CaFileFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  // A copy of the instance's CA at `name` below, in a folder of `folder_mode`, itself `file_mode`.
+  std::string place(const std::string& name, mode_t folder_mode = 0755, mode_t file_mode = 0644) {
+    const fs::path file = path_ / name;
+    fs::create_directories(file.parent_path());
+    ::chmod(file.parent_path().c_str(), folder_mode);
+    fs::copy_file(tls_ca_file(), file, fs::copy_options::overwrite_existing);
+    ::chmod(file.c_str(), file_mode);
+    return file;
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Only a CA file that nobody but root and the user running the program can change is trusted: not
+// when the file or any folder above it may be changed by others.
+TEST(CaFile, OnlyAFileThatNobodyElseCanChangeIsTrusted) {
+  CaFileFolder folder;
+  const std::string good = folder.place("sicher/ca.crt");
+  const std::string open_folder = folder.place("offen/ca.crt", 0777);
+  const std::string sticky = folder.place("klebrig/ca.crt", 01777);
+  const std::string open_file = folder.place("sicher/beschreibbar.crt", 0755, 0666);
+  const std::string root_group = folder.place("gruppe-root/ca.crt", 0775);
+  const std::string other_group = folder.place("gruppe-users/ca.crt", 0775);
+  ASSERT_EQ(::chown(fs::path(other_group).parent_path().c_str(), 0, 100), 0);
+  const std::string strangers = folder.place("fremd/ca.crt");
+  ASSERT_EQ(::chown(strangers.c_str(), 65534, 65534), 0);
+  const std::string link = (folder.path() / "sicher/verweis.crt").string();
+  fs::create_symlink(open_folder, link);
+  TempDir tmp;
+  const std::string below_tmp = tmp / "ca.crt";
+  fs::copy_file(tls_ca_file(), below_tmp);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string blamed;  // empty: trusted
+  };
+  const Case cases[] = {
+      {"nur root", good, ""},
+      {"nicht vorhanden", (folder.path() / "sicher/fehlt.crt").string(), ""},
+      {"Ordner für alle beschreibbar", open_folder, fs::path(open_folder).parent_path()},
+      {"Ordner für alle beschreibbar, mit Sticky-Bit", sticky, fs::path(sticky).parent_path()},
+      {"Datei für alle beschreibbar", open_file, open_file},
+      {"Ordner der Gruppe root beschreibbar", root_group, ""},
+      {"Ordner einer anderen Gruppe beschreibbar", other_group,
+       fs::path(other_group).parent_path()},
+      {"Datei eines anderen Benutzers", strangers, strangers},
+      {"Verweis in einen offenen Ordner", link, fs::path(open_folder).parent_path()},
+      {"unter dem temporären Ordner", below_tmp, fs::temp_directory_path()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string problem = ca_file_problem(c.file);
+    if (c.blamed.empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_EQ(problem, "Die Datei der vertrauten Zertifikate \"" + c.file +
+                             "\" wird nicht verwendet: \"" + c.blamed +
+                             "\" kann auch von anderen Benutzern als root und Ihnen geändert "
+                             "werden. Ohne sie wird keine Verbindung aufgebaut; bitte legen Sie "
+                             "die Datei in einen Ordner, den nur root oder Sie selbst ändern "
+                             "können");
+    }
+  }
+}
+
+// Trusting a CA file in a folder anyone may write, no client connects at all: the servers saw
+// nothing, and each says why, naming the server.
+TEST_F(TlsTest, ACaFileInAFolderAnyoneMayWriteIsRefusedBeforeAnyConnection) {
+  CaFileFolder folder;
+  TlsPolicy planted = tls_policy();
+  planted.ca_file = folder.place("offen/ca.crt", 0777);
+  const std::string why = ca_file_problem(planted.ca_file);
+  ASSERT_NE(why, "");
+  const auto log = general_log_mark();
+  const auto ftp_mark = ftp_log_mark();
+  const auto smtp_mark = smtp_log_mark();
+
+  db::ConnectParams params = app_account();
+  params.tls = planted;
+  db::Connection db;
+  db.set_params(params);
+  EXPECT_FALSE(db.connect());
+  EXPECT_EQ(db.tls_problem(), "Auktionshaus " + std::string(host()) + ": " + why + ".");
+
+  Endpoint ftp_end = ftp_account();
+  ftp_end.tls = planted;
+  FtpSession ftp(ftp_end);
+  EXPECT_EQ(error_of([&] { ftp.open(); }),
+            "FTP-Server " + std::string(host()) + ": Anmeldung fehlgeschlagen: " + why + ".");
+  Endpoint mail_end = mail_account();
+  mail_end.tls = planted;
+  SmtpClient smtp(mail_end);
+  EXPECT_TRUE(contains(error_of([&] {
+                         smtp.send({kMailSender, kSellerEmail, "Test", {"Zeile"}});
+                       }),
+                       "Mailserver " + std::string(host()) + ": "));
+  WebClock clock(std::string("https://") + host() + "/", {}, planted);
+  EXPECT_TRUE(contains(error_of([&] { clock.date(); }), why));
+
+  EXPECT_EQ(app_connects_since(log), 0u);
+  EXPECT_TRUE(ftp_commands_since(ftp_mark).empty());
+  EXPECT_TRUE(smtp_commands_since(smtp_mark).empty());
+}
+
+// The clock sets every auction's start and end: with TLS required it is never read in clear
+// text, and it needs no address of its own for that (the web server's https:// one).
+TEST_F(TlsTest, TheClockIsReadOverHttpsOnlyWhereTlsIsRequired) {
+  const std::string clear = std::string("http://") + host() + "/";
+  EXPECT_EQ(error_of([&] { http_date(clear, {}, tls_policy()); }),
+            "Webserver " + clear +
+                ": Abfrage der Uhrzeit fehlgeschlagen: die Adresse beginnt nicht mit https://, "
+                "ohne Verschlüsselung (TLS) wird die Uhrzeit nicht übernommen. Bitte lassen Sie "
+                "die Installation mit einer https://-Adresse bauen.");
+  EXPECT_FALSE(http_date(std::string("https://") + host() + "/", {}, tls_policy()).empty());
+  TlsPolicy clear_allowed = tls_policy();
+  clear_allowed.required = false;
+  EXPECT_FALSE(http_date(clear, {}, clear_allowed).empty());
 }
 
 }  // namespace

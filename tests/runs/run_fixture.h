@@ -49,7 +49,7 @@ class RunTest : public test::AuctionHouseTest {
   }
   upload::SendServices send_services() const {
     return {test::service_config(), test::active_seller(),
-            std::string("http://") + test::host() + "/", folder_.folder(), timeouts_};
+            std::string("https://") + test::host() + "/", folder_.folder(), timeouts_};
   }
   // "Importieren" of the seller's current and expired auctions.
   ImportRequest import_everything() {

@@ -74,11 +74,13 @@ TEST_F(AuctionHouseTest, FtpWorksWithOnlyTheControlConnectionThroughTheProxy) {
 }
 
 TEST_F(AuctionHouseTest, HttpRequestsOverOneKeptConnectionAreOneRoundTripEach) {
-  DelayProxy proxy(host(), 0, host(), 80, kOneWay);
-  net::WebClock clock("http://" + std::string(host()) + ":" + std::to_string(proxy.port()) + "/");
+  DelayProxy proxy(host(), 0, host(), 443, kOneWay);
+  net::WebClock clock("https://" + std::string(host()) + ":" + std::to_string(proxy.port()) + "/",
+                      {}, tls_policy());
   EXPECT_FALSE(clock.date().empty());
+  const long after_handshake = proxy.round_trips();
   EXPECT_FALSE(clock.date().empty());
-  EXPECT_EQ(proxy.round_trips(), 2);
+  EXPECT_EQ(proxy.round_trips(), after_handshake + 1);
   EXPECT_EQ(proxy.connections(), clock.connections_opened());
 }
 

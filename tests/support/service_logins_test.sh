@@ -10,7 +10,7 @@ src=$1
 build=$2
 host=${TELLVARO_TEST_HOST:-127.0.0.43}
 # The test instance takes logins over TLS only, with a certificate of its own CA.
-ca=${TELLVARO_AH_DIR:-/tmp/tellvaro-auction-house}/tls/ca.crt
+ca=${TELLVARO_AH_DIR:-/var/lib/tellvaro-auction-house}/tls/ca.crt
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Übersprungen: scripts/auction-house braucht root."

@@ -89,7 +89,7 @@ class SendTest : public AuctionHouseTest {
     uploads_.post();
   }
 
-  static std::string web_ok() { return std::string("http://") + host() + "/"; }
+  static std::string web_ok() { return std::string("https://") + host() + "/"; }
 
   Sender sender(session::ServiceConfig config = service_config(), std::string web = web_ok(),
                 ListedRows* listed = nullptr, session::SessionUser seller = active_seller()) {
@@ -340,7 +340,7 @@ TEST_F(SendTest, FaultsStopTheSendCleanlyAndTheNextSendWorks) {
     const char* message_start;
     bool fees_reached;  // the article's transaction had begun
   };
-  const std::string web_ok = std::string("http://") + host() + "/";
+  const std::string web_ok = std::string("https://") + host() + "/";
   std::vector<Fault> faults = {
       {"numbers not a number",
        [](auto&, auto&, auto&) { admin_exec("update tv_auktionshaus.numbers set value='abc'"); },
@@ -352,7 +352,7 @@ TEST_F(SendTest, FaultsStopTheSendCleanlyAndTheNextSendWorks) {
        [](auto&, auto&, store::Table& t) { t.set_text(store::F::Auktionsdauer, "sieben"); },
        "Die Auktionsdauer \"sieben\" ist keine ganze Zahl von Tagen.", false},
       {"web server down",
-       [](auto&, std::string& web, auto&) { web = std::string("http://") + host() + ":81/"; },
+       [](auto&, std::string& web, auto&) { web = std::string("https://") + host() + ":81/"; },
        "Webserver", false},
       {"ftp login refused", [](session::ServiceConfig& c, auto&, auto&) { c.ftp_password += "x"; },
        "FTP-Server", false},
@@ -577,7 +577,7 @@ TEST_F(SendTest, ARunKilledAnywhereNeverForgetsALiveListing) {
                            {},
                            service_config(),
                            active_seller(),
-                           std::string("http://") + host() + "/",
+                           std::string("https://") + host() + "/",
                            folder_.string() + "/",
                            {1500, 3000, 3000},
                            &listed});
