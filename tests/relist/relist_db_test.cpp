@@ -38,7 +38,7 @@ class RelistTest : public test::AuctionHouseTest {
 
   RelistServices services() const {
     upload::SendServices send{test::service_config(), test::active_seller(),
-                              std::string("http://") + test::host() + "/", dir_.folder(),
+                              std::string("https://") + test::host() + "/", dir_.folder(),
                               {}};
     return {send, fees_, payments_, dir_.folder()};
   }
