@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <unordered_set>
 
 #include "store/file_io.h"
 #include "store/files.h"
@@ -25,6 +26,9 @@ constexpr std::string_view kMarkerClose = "-->";
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::size_t kNameMax = 60;
 constexpr std::size_t kPlaceholderMax = 40;
+// A message names this many unknown placeholders or characters and counts the rest: a frame
+// full of them would otherwise give a message as long as itself.
+constexpr std::size_t kNamedInMessage = 10;
 
 struct Marker {
   std::string name;
@@ -87,6 +91,9 @@ std::string html_safe(std::string_view s) {
       case '"':
         out += "&quot;";
         break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         out += c;
     }
@@ -120,6 +127,20 @@ bool valid_utf8(std::string_view s) {
 }
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// ", {b} und {c}" for the second and later of `items` as `show` gives them; past
+// kNamedInMessage " und 12 weitere".
+template <typename Show>
+std::string listed(const std::vector<std::string>& items, Show show) {
+  std::string m;
+  const std::size_t named = std::min(items.size(), kNamedInMessage);
+  for (std::size_t k = 0; k < named; ++k) {
+    if (k > 0) m += k + 1 == named && named == items.size() ? " und " : ", ";
+    m += show(items[k]);
+  }
+  if (named < items.size()) m += " und " + text::format_int(items.size() - named) + " weitere";
+  return m;
+}
 
 }  // namespace
 
@@ -166,11 +187,11 @@ std::string frame_name_problem(std::string_view name) {
 
 std::vector<std::string> unknown_placeholders(std::string_view frame) {
   std::vector<std::string> unknown;
+  std::unordered_set<std::string_view> seen;  // views into `frame`
   for (std::size_t i = frame.find('{'); i != std::string_view::npos; i = frame.find('{', i + 1)) {
     const auto p = placeholder_at(frame, i);
     if (!p || field_index(p->first)) continue;
-    const std::string name(p->first);
-    if (std::find(unknown.begin(), unknown.end(), name) == unknown.end()) unknown.push_back(name);
+    if (seen.insert(p->first).second) unknown.emplace_back(p->first);
   }
   return unknown;
 }
@@ -180,14 +201,12 @@ std::string frame_problem(std::string_view frame) {
   if (!unknown.empty()) {
     std::string m = unknown.size() == 1 ? "Die Vorlage enthält den Platzhalter "
                                         : "Die Vorlage enthält die Platzhalter ";
-    for (std::size_t k = 0; k < unknown.size(); ++k) {
-      if (k > 0) m += k + 1 == unknown.size() ? " und " : ", ";
-      m += "{" + unknown[k] + "}";
-    }
+    m += listed(unknown, [](const std::string& u) { return "{" + u + "}"; });
     m += unknown.size() == 1 ? ", der kein Feld des Artikels nennt."
                              : ", die kein Feld des Artikels nennen.";
-    for (const std::string& u : unknown) {
-      if (auto close = field_spelt_like(u)) m += " Meinten Sie {" + std::string(*close) + "}?";
+    for (std::size_t k = 0; k < std::min(unknown.size(), kNamedInMessage); ++k) {
+      if (auto close = field_spelt_like(unknown[k]))
+        m += " Meinten Sie {" + std::string(*close) + "}?";
     }
     return m +
            " Feldnamen werden genau so geschrieben wie in der Artikel-Tabelle, zum Beispiel "
@@ -207,9 +226,8 @@ std::string frame_problem(std::string_view frame) {
   if (own > 1) return "Die Vorlage enthält den Platzhalter {Beschreibung} mehr als einmal.";
   // Told now rather than at each article's transfer or send, which would refuse them there.
   if (const auto chars = text::chars_outside_cp1252(frame); !chars.empty()) {
-    std::string m = "Die Vorlage enthält Zeichen, die das Auktionshaus nicht speichern kann:";
-    for (std::size_t k = 0; k < chars.size(); ++k) m += (k ? ", \"" : " \"") + chars[k] + "\"";
-    return m + ".";
+    return "Die Vorlage enthält Zeichen, die das Auktionshaus nicht speichern kann: " +
+           listed(chars, quoted) + ".";
   }
   return "";
 }

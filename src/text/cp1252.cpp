@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace tellvaro::text {
 namespace {
@@ -107,13 +108,14 @@ std::string utf8_to_cp1252(std::string_view utf8, char replacement) {
 
 std::vector<std::string> chars_outside_cp1252(std::string_view utf8) {
   std::vector<std::string> out;
+  std::unordered_set<char32_t> seen;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const char32_t c = next_char(utf8, pos);
-    if (char_to_cp1252(c)) continue;
+    if (char_to_cp1252(c) || !seen.insert(c).second) continue;
     std::string one;
     append_utf8(one, c);
-    if (std::find(out.begin(), out.end(), one) == out.end()) out.push_back(std::move(one));
+    out.push_back(std::move(one));
   }
   return out;
 }

@@ -78,6 +78,11 @@ TEST(DescriptionFrames, PlaceholdersNamingNoFieldAreRefused) {
       // The auction house stores Windows-1252: the euro sign is there, an arrow is not.
       {"{Beschreibung} 5 \u20AC", ""},
       {"{Beschreibung} \u2192 Impressum \u2192", "nicht speichern kann: \"\u2192\"."},
+      // A frame full of them is named by its first ten and a count.
+      {"{Beschreibung}{a1}{a2}{a3}{a4}{a5}{a6}{a7}{a8}{a9}{a10}{a11}{a12}{a1}",
+       "{a8}, {a9}, {a10} und 2 weitere, die kein Feld"},
+      {"{Beschreibung} \u2190\u2191\u2192\u2193\u2194\u2195\u2196\u2197\u2198\u2199\u219A\u219B",
+       "\"\u2199\" und 2 weitere."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -102,6 +107,29 @@ TEST(DescriptionFrames, FillPutsInTheSellersTextAndTheFields) {
   // Empty fields give nothing, flags read "ja"/"nein".
   EXPECT_EQ(fill_frame("[{Sofortkauf}|{Fettschrift}|{Textmarker}|{Zustand}]{Beschreibung}", a),
             "[|ja||]<b>Rarität</b> mit {Klammern}\r\n");
+}
+
+// A field's value can neither end the attribute it stands in, whichever quote the frame uses,
+// nor open a tag in the text.
+TEST(DescriptionFrames, FilledFieldsStayInsideAttributesAndText) {
+  constexpr std::string_view frame =
+      "<img alt=\"{Artikelname}\" title='{Artikelname}'><p>{Artikelname}</p>{Beschreibung}";
+  struct Case {
+    std::string_view name, safe;
+  } cases[] = {
+      {"x' onerror='alert(1)", "x&#39; onerror=&#39;alert(1)"},
+      {"x\" onerror=\"alert(1)", "x&quot; onerror=&quot;alert(1)"},
+      {"</p><script>alert(1)</script>", "&lt;/p&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"A&amp;B 'n' \"C\"", "A&amp;amp;B &#39;n&#39; &quot;C&quot;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r = article("eigen");
+    at(r, F::Artikelname) = Value::text(std::string(c.name));
+    const std::string safe(c.safe);
+    EXPECT_EQ(fill_frame(frame, r), "<img alt=\"" + safe + "\" title='" + safe + "'><p>" + safe +
+                                        "</p>eigen");
+  }
 }
 
 struct FrameFolderTest : ::testing::Test {
