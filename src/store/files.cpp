@@ -44,6 +44,26 @@ void make_private_folders(const std::string& path) {
   ::mkdir(path.c_str(), 0700);
 }
 
+// Where the system keeps its programs, libraries, settings and variable data: a program there is
+// an installed one, and keeps no data beside itself even when its user may write there (root).
+bool in_system_folder(std::string_view folder) {
+  static constexpr std::string_view kSystemFolders[] = {
+      "/bin/",  "/boot/", "/dev/", "/etc/", "/lib/",  "/lib32/", "/lib64/", "/libx32/", "/opt/",
+      "/proc/", "/run/",  "/sbin/", "/snap/", "/srv/", "/sys/",  "/usr/",  "/var/"};
+  if (folder == "/") return true;
+  for (std::string_view system : kSystemFolders) {
+    if (folder.substr(0, system.size()) == system) return true;
+  }
+  return false;
+}
+
+// A folder of the user's own: theirs, and not one every user may write to (as /tmp).
+bool own_folder(const std::string& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & S_IWOTH) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 std::string program_folder() {
@@ -66,7 +86,7 @@ std::string choose_data_root(std::string_view program_folder, const char* xdg_da
                              const char* home) {
   std::string folder(program_folder);
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) return folder;
+  if (!folder.empty() && !in_system_folder(folder) && own_folder(folder)) return folder;
 
   std::string base;
   if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {

@@ -13,11 +13,12 @@ namespace tellvaro::store {
 // The absolute folder of the program file, ending with "/"; never the working directory.
 std::string program_folder();
 
-// The folder that holds the data folder, ending with "/": the program folder when the program
-// may write there (started from a build or an unpacked folder), otherwise the user's own data
-// folder, "$XDG_DATA_HOME/Tellvaro/" or, without an absolute XDG_DATA_HOME, the home folder's
-// ".local/share/Tellvaro/". The user's folder is created if missing; should that fail, the login
-// reports it when it makes the data folder.
+// The folder that holds the data folder, ending with "/": the program folder when it is a folder
+// of the user's own (started from a build or an unpacked copy: theirs, writable, not open to
+// every user, and not below a folder of the system such as /usr or /opt, whoever runs it),
+// otherwise the user's own data folder, "$XDG_DATA_HOME/Tellvaro/" or, without an absolute
+// XDG_DATA_HOME, the home folder's ".local/share/Tellvaro/". The user's folder is created if
+// missing; should that fail, the login reports it when it makes the data folder.
 std::string choose_data_root(std::string_view program_folder, const char* xdg_data_home,
                              const char* home);
 

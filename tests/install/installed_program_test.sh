@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a seller gets: the desktop entry is
 # valid, the icons and the README are there, and the installed program, started by a normal user
-# who cannot write its folder, starts and keeps its data in that user's data folder.
+# who cannot write its folder, starts and keeps its data in that user's data folder; so does root,
+# who can.
 # Arguments: build folder, the program linked against the test auction house, the login driver
 # plugin, the source folder, "sanitized" for a sanitizer build.
 set -euo pipefail
@@ -89,4 +90,24 @@ done
 [ -d "$data/files/bilder" ] || fail "$data/files/bilder fehlt"
 [ "$(stat -c %a "$data")" = 700 ] || fail "$data ist nicht privat: $(stat -c %a "$data")"
 [ ! -e "$prefix/bin/files" ] || fail "Daten im Programmordner"
-echo "Installiert in $prefix, Daten in $data: in Ordnung."
+
+# Root may write where the system keeps its programs, and still the installed program keeps
+# root's data in root's home. The prefix stands in for /usr/local in a mount namespace of the
+# test's own: the system's /usr/local is neither seen nor changed.
+unshare --mount --propagation private true 2>/dev/null ||
+  { echo "Übersprungen: ohne eigenen Mount-Namensraum kein Start aus /usr/local."; exit 77; }
+roothome=$tmp/roothome
+mkdir -m 700 "$roothome" "$tmp/rootrun"
+out=$(unshare --mount --propagation private -- bash -c 'mount --bind "$1" /usr/local && shift && exec "$@"' _ "$prefix" \
+  env -i PATH=/usr/bin:/bin HOME="$roothome" XDG_RUNTIME_DIR="$tmp/rootrun" LANG=de_DE.UTF-8 TZ=Europe/Berlin \
+  QT_QPA_PLATFORM=offscreen QT_QPA_GENERIC_PLUGINS=tellvarodriver QT_PLUGIN_PATH="$tmp/plugins" \
+  ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+  TELLVARO_DRIVER=login TELLVARO_DRIVER_USER=haendler TELLVARO_DRIVER_PASSWORD=geheim \
+  timeout 90 /usr/local/bin/tellvaro 2>"$tmp/root.err") ||
+  { cat "$tmp/root.err" >&2; fail "Anmeldung als root mit dem Programm in /usr/local/bin: $out"; }
+grep -q '^Hauptfenster: ' <<<"$out" || fail "kein Hauptfenster als root: $out"
+rootdata=$roothome/.local/share/Tellvaro
+[ -f "$rootdata/files/db/artikel_db.xml" ] || fail "$rootdata/files/db/artikel_db.xml fehlt"
+leftover=$(cd "$prefix/bin" && ls -A | grep -vx -e tellvaro -e tellvaro-cli || true)
+[ -z "$leftover" ] || fail "als root Daten im Programmordner: $leftover"
+echo "Installiert in $prefix, Daten in $data und, als root aus /usr/local/bin, in $rootdata: in Ordnung."

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(DataRoot, StaysInAProgramFolderThatCanBeWritten) {
 
 TEST(DataRoot, OtherwiseTheUsersDataFolder) {
   // A program folder nobody can write to: the installed case (here one that is not there at all;
-  // the installed program run as a normal user is tested with the package).
+  // the installed program run as a normal user and as root is tested with the install).
   TempDir dir;
   const std::string program = dir / "usr/bin/";
   const std::string xdg = dir / "xdg";
@@ -81,6 +82,32 @@ TEST(DataRoot, OtherwiseTheUsersDataFolder) {
   write_file(dir / "datei", "");
   EXPECT_EQ(choose_data_root(program, (dir / "datei").c_str(), nullptr), dir / "datei/Tellvaro/");
   EXPECT_THROW(make_files(dir / "datei/Tellvaro/"), Error);
+}
+
+// Only a folder of the user's own keeps the data beside the program, whoever runs it: root may
+// write to /usr/bin, but an installed program keeps root's data in root's home all the same.
+TEST(DataRoot, NeverBesideAProgramInAFolderOfTheSystemOrOfOthers) {
+  TempDir dir;
+  const std::string home = dir / "home";
+  std::vector<std::string> folders = {"/usr/bin/", "/usr/local/bin/", "/usr/lib/tellvaro/", "/opt/",
+                                      "/etc/", "/var/tmp/", "/"};
+  // Open to every user, as /tmp is.
+  fs::create_directory(dir / "offen");
+  fs::permissions(dir / "offen", fs::perms::all | fs::perms::sticky_bit);
+  folders.push_back(dir / "offen/");
+  // Another user's: root may write there, and still it is not root's.
+  if (::geteuid() == 0) {
+    fs::create_directory(dir / "fremd");
+    ASSERT_EQ(::chown((dir / "fremd").c_str(), 65534, 65534), 0);
+    folders.push_back(dir / "fremd/");
+  }
+  for (const std::string& program : folders) {
+    EXPECT_EQ(choose_data_root(program, nullptr, home.c_str()), home + "/.local/share/Tellvaro/")
+        << program;
+  }
+  // Named like the system's but below a folder of the user's own, it is the user's.
+  fs::create_directories(dir / "usr/bin");
+  EXPECT_EQ(choose_data_root(dir / "usr/bin/", nullptr, home.c_str()), dir / "usr/bin/");
 }
 
 TEST(MakeFiles, CompletesAnEmptyFolder) {
