@@ -25,7 +25,9 @@
 #include "store/file_io.h"
 #include "store/files.h"
 #include "store/folder_lock.h"
+#include "store/journal.h"
 #include "store/table.h"
+#include "text/date.h"
 #include "text/error.h"
 #include "text/number.h"
 #include "upload/listed_rows.h"
@@ -39,6 +41,17 @@ namespace {
 constexpr const char* kFolderInUse =
     "Tellvaro läuft bereits mit diesem Datenordner (im Fenster oder als tellvaro-cli). Der "
     "Befehl wurde nicht ausgeführt; bitte später noch einmal versuchen.";
+
+// The window ended without saving: its journals hold work that only the window can offer back,
+// and only against the table files it left. This command would rewrite those files.
+std::string unsaved_work_message(const store::FoundJournals& found) {
+  return "Im Datenordner liegen nicht gespeicherte Änderungen vom " +
+         text::local_date_time_text(store::local_time(found.last_change)) +
+         ": Tellvaro wurde im Fenster nicht ordnungsgemäß beendet. Der Befehl wurde nicht "
+         "ausgeführt, damit sie nicht verloren gehen. Bitte starten Sie Tellvaro im Fenster und "
+         "melden Sie sich an: es bietet an, die Änderungen wiederherzustellen. Danach arbeitet "
+         "tellvaro-cli wieder mit diesem Datenordner.";
+}
 
 std::string money(double amount) {
   return catalogue::money_text(static_cast<std::int64_t>(std::llround(amount * 100))) + " €";
@@ -103,6 +116,12 @@ std::optional<Session> log_in(const Options& o, const session::Deployment& deplo
   s.lock = std::make_unique<store::FolderLock>(root);
   if (!s.lock->held()) {
     err << (s.lock->held_elsewhere() ? std::string(kFolderInUse) : s.lock->error()) << '\n';
+    exit_code = kBadCall;
+    return std::nullopt;
+  }
+  // Checked while holding the folder: a window running on it now keeps journals too.
+  if (const store::FoundJournals found = store::find_journals(root); found.worth_asking()) {
+    err << unsaved_work_message(found) << '\n';
     exit_code = kBadCall;
     return std::nullopt;
   }

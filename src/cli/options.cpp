@@ -294,7 +294,8 @@ Datenordner:
 Rückgabewerte:
   0  erledigt
   1  teilweise erledigt: einzelne Artikel ausgelassen oder fehlgeschlagen
-  2  falscher Aufruf, fehlerhafte Eingabe oder Datenordner belegt: nichts gesendet
+  2  falscher Aufruf, fehlerhafte Eingabe, Datenordner belegt oder mit nicht gespeicherten
+     Änderungen des Fensters: nichts gesendet
   3  Anmeldung oder Verbindung fehlgeschlagen
 )";
 }

@@ -14,7 +14,8 @@ namespace tellvaro::cli {
 enum ExitCode : int {
   kDone = 0,     // everything done
   kPartly = 1,   // done in part: some articles refused or failed
-  kBadCall = 2,  // bad call, bad input or the data folder in use: nothing sent
+  kBadCall = 2,  // bad call, bad input, the data folder in use or holding a crashed window's
+                 // unsaved work: nothing sent
   kNoLogin = 3,  // login or connection failed
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -21,10 +22,13 @@
 #include "db/connection.h"
 #include "media/exif.h"
 #include "ports/progress.h"
+#include "store/article_store.h"
 #include "store/csv.h"
 #include "store/data_packet.h"
 #include "store/description_frames.h"
+#include "store/files.h"
 #include "store/folder_lock.h"
+#include "store/journal.h"
 #include "store/table.h"
 #include "support/accounts.h"
 #include "support/auction_house.h"
@@ -852,6 +856,95 @@ TEST_F(CliTest, ANightlyRelistingRelistsOnceAndItsProbeChangesNothing) {
   EXPECT_TRUE(contains(running.err, "1000  Notebook 15 Zoll  ausgelassen: läuft noch"))
       << running.err;
   expect_no_secret("output", all_output_);
+}
+
+// Every file below the data folder with its bytes and the time it was written.
+std::map<std::string, std::pair<std::string, std::int64_t>> files_below(const std::string& folder) {
+  std::map<std::string, std::pair<std::string, std::int64_t>> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    out[e.path().string()] = {read_file(e.path().string()),
+                              st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+  }
+  return out;
+}
+
+// The window is killed with work it has not saved; a nightly command comes before its next
+// start. The command refuses the folder and writes nothing, so the next start still offers every
+// change back against the files it left; once the window has saved, the command works again.
+TEST_F(CliTest, AfterTheWindowCrashedTheCommandLeavesItsUnsavedWorkAlone) {
+  store::make_files(dir_.folder());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t window = ::fork();
+  ASSERT_GE(window, 0);
+  if (window == 0) {
+    const store::FolderLock lock(dir_.folder());
+    store::ArticleStore tables;
+    tables.load_all(dir_.folder());
+    store::RecoveryJournal journal(tables, dir_.folder());
+    journal.rebase_all();
+    tables.articles.append();
+    tables.articles.set_text(store::F::Artikelname, "Ungespeichert");
+    tables.articles.post();
+    tables.articles.append();
+    tables.articles.set_text(store::F::Artikelname, "Halb getippt");
+    journal.note_edits();
+    journal.sync();
+    [[maybe_unused]] auto w = ::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::kill(window, SIGKILL);
+  ::waitpid(window, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+
+  const auto before = files_below(dir_ / "files");
+  const std::string file =
+      csv("nacht.csv", "Sommerreifen;1111;7;10115;Berlin;12.5;True;;Vier Reifen.;\r\n");
+  const std::size_t mark = test::general_log_mark();
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"senden", file}, {"pruefen", file}, {"importieren"}, {"rechnungen"}}) {
+    const Finished f = run(as_seller(command));
+    EXPECT_EQ(f.code, 2) << command[0] << ": " << f.err;
+    EXPECT_TRUE(contains(f.err, "nicht gespeicherte Änderungen vom ")) << f.err;
+    EXPECT_TRUE(contains(f.err, "Bitte starten Sie Tellvaro im Fenster")) << f.err;
+    EXPECT_TRUE(f.out.empty()) << f.out;
+  }
+  EXPECT_TRUE(test::general_log_entries_since(mark).empty()) << "a refused command logged in";
+  EXPECT_TRUE(files_below(dir_ / "files") == before) << "a refused command wrote the data folder";
+
+  {
+    // The window's next start: asked, and both changes come back.
+    const store::FoundJournals found = store::find_journals(dir_.folder());
+    ASSERT_TRUE(found.worth_asking());
+    for (const auto& t : found.tables) EXPECT_FALSE(t.file_changed) << t.caption;
+    store::ArticleStore tables;
+    tables.load_all(dir_.folder());
+    store::RecoveryJournal journal(tables, dir_.folder());
+    journal.hold_all();
+    const store::Recovery back = store::restore_journals(tables, dir_.folder());
+    journal.note_edits();
+    journal.release_all();
+    EXPECT_EQ(back.changes, 2u);
+    EXPECT_TRUE(back.messages.empty()) << back.messages.front();
+    EXPECT_EQ(tables.articles.text(store::F::Artikelname), "Halb getippt");
+    tables.articles.post();
+    // Saved and closed as the window does.
+    tables.save_all(dir_.folder());
+    journal.end();
+  }
+  const Finished sent = run(as_seller({"senden", file}));
+  EXPECT_EQ(sent.code, 0) << sent.out << sent.err;
+  EXPECT_TRUE(contains(sent.out, "Alle Artikel wurden eingestellt.")) << sent.out;
+  store::Table articles;
+  store::load_table(articles, dir_ / "files/db/artikel_db.xml");
+  ASSERT_EQ(articles.count(), 2u);
+  EXPECT_EQ(upload_rows(), 1u);
 }
 
 }  // namespace
