@@ -2,8 +2,8 @@
 # Builds the Debian packages with scripts/package and checks them as Debian and the software
 # centres would: lintian without an error or warning, the AppStream data and the desktop entry
 # valid, the manual pages rendered without a warning and naming what the program's help names,
-# the systemd example accepted by systemd; the command-line package holds no Qt and each
-# package's dependencies cover the libraries its program links.
+# the systemd example accepted by systemd and its sandbox rated tight; the command-line package
+# holds no Qt and each package's dependencies cover the libraries its program links.
 # Arguments: build folder, source folder.
 set -euo pipefail
 build=$1 source=$2
@@ -128,6 +128,12 @@ for unit in tellvaro-senden tellvaro-wiedereinstellen; do
     systemd-analyze verify --user "./$unit.service" "./$unit.timer" 2>&1) ||
     fail "systemd-analyze verify $unit: $verify"
   [ -z "$verify" ] || fail "systemd-analyze verify $unit: $verify"
+  # Its sandbox as systemd rates it (0 closed to 10 open; a user service is counted as root here,
+  # 0.4 of it): the program needs its data folder and the network, hardly more.
+  security=$(cd "$tmp/units" && XDG_RUNTIME_DIR=$tmp/run \
+    systemd-analyze security --offline=true --user --threshold=25 "./$unit.service" 2>&1) ||
+    fail "systemd-analyze security $unit: $(tail -n 1 <<<"$security")"
+  tail -n 1 <<<"$security"
   exec_start=$(sed -n 's/^ExecStart=//p' "$tmp/units/$unit.service")
   for option in $(grep -o -- '--[a-z-]*' <<<"$exec_start"); do
     grep -qF -- "$option" <<<"$help" || fail "$unit nimmt $option, das tellvaro-cli nicht kennt"
