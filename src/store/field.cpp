@@ -1,6 +1,7 @@
 #include "store/field.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "store/detail.h"
 #include "text/cp1252.h"
@@ -75,10 +76,15 @@ F shipping_method(int n) { return numbered(F::Versand_1, n, 3, "Versand", 2); }
 F shipping_price(int n) { return numbered(F::Versandpreis_1, n, 3, "Versandpreis", 2); }
 
 std::optional<std::size_t> field_index(std::string_view name) {
-  for (std::size_t i = 0; i < kArticleFields.size(); ++i) {
-    if (kArticleFields[i].name == name) return i;
-  }
-  return std::nullopt;
+  // Asked once per placeholder of a frame and per column of a file: a table, not a search.
+  static const std::unordered_map<std::string_view, std::size_t> by_name = [] {
+    std::unordered_map<std::string_view, std::size_t> m;
+    for (std::size_t i = 0; i < kArticleFields.size(); ++i) m.emplace(kArticleFields[i].name, i);
+    return m;
+  }();
+  const auto it = by_name.find(name);
+  if (it == by_name.end()) return std::nullopt;
+  return it->second;
 }
 
 std::size_t field_at(std::string_view name) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace tellvaro::text {
 namespace {
@@ -108,11 +107,14 @@ std::string utf8_to_cp1252(std::string_view utf8, char replacement) {
 
 std::vector<std::string> chars_outside_cp1252(std::string_view utf8) {
   std::vector<std::string> out;
-  std::unordered_set<char32_t> seen;
+  std::vector<bool> seen;  // by code point, made at the first character outside
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const char32_t c = next_char(utf8, pos);
-    if (char_to_cp1252(c) || !seen.insert(c).second) continue;
+    if (char_to_cp1252(c)) continue;
+    if (seen.empty()) seen.resize(0x110000);
+    if (c >= seen.size() || seen[c]) continue;
+    seen[c] = true;
     std::string one;
     append_utf8(one, c);
     out.push_back(std::move(one));
