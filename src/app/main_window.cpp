@@ -15,6 +15,7 @@
 
 #include "app/accessible.h"
 #include "app/account_commands.h"
+#include "app/auctions_commands.h"
 #include "app/bulk_edit_commands.h"
 #include "app/editor/article_editor.h"
 #include "app/editor/category_page.h"
@@ -39,7 +40,9 @@
 #include "presentation/confirmations.h"
 #include "presentation/labels.h"
 #include "presentation/run_gate.h"
+#include "relist/memory.h"
 #include "session/session.h"
+#include "store/files.h"
 #include "workspace/workspace.h"
 
 namespace tellvaro::app {
@@ -69,6 +72,7 @@ struct MainWindow::Impl {
   TransferCommands* transfers = nullptr;
   FileCommands* files = nullptr;
   AccountCommands* account = nullptr;
+  AuctionsCommands* auctions = nullptr;
   std::unique_ptr<EditorSession> editor_session;
   BulkEditCommands* bulk = nullptr;
   // What may run while a send or an import works, and the controls that follow it.
@@ -171,6 +175,7 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
 
   m.user = add_menu("&Benutzer", QKeySequence(Qt::CTRL | Qt::Key_B));
   m.my_data = add_item(m.user, "Meine Daten");
+  m.my_auctions = add_item(m.user, "Meine Auktionen");
   m.my_bills = add_item(m.user, "Meine Rechnungen");
   m.my_messages = add_item(m.user, "Meine Nachrichten");
 
@@ -268,6 +273,15 @@ MainWindow::MainWindow(workspace::Workspace& workspace, ports::Dialogs& dialogs,
                                    .my_bills = *m.my_bills,
                                    .my_messages = *m.my_messages},
                                   this);
+  d.auctions = new AuctionsCommands(
+      {.inputs = workspace,
+       .seller_id = workspace.user().id,
+       .memory_path = store::data_path(workspace.program_folder(), relist::kMemoryFile),
+       .protocol = workspace.protocol(),
+       .dialogs = dialogs,
+       .window = *this,
+       .my_auctions = *m.my_auctions},
+      this);
   d.bulk = new BulkEditCommands({.articles = workspace.articles(),
                                  .lists = workspace,
                                  .frames = workspace.frames(),
@@ -489,6 +503,7 @@ FileCommands* MainWindow::fileCommands() const { return impl_->files; }
 presentation::GridSorting& MainWindow::sorting() { return impl_->operations->sorting(); }
 const presentation::RunGate& MainWindow::runGate() const { return impl_->gate; }
 AccountCommands* MainWindow::accountCommands() const { return impl_->account; }
+AuctionsCommands* MainWindow::auctionsCommands() const { return impl_->auctions; }
 BulkEditCommands* MainWindow::bulkEditCommands() const { return impl_->bulk; }
 
 }  // namespace tellvaro::app

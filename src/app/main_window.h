@@ -39,6 +39,7 @@ class TransferCommands;
 class FileCommands;
 class StatusProgress;
 class AccountCommands;
+class AuctionsCommands;
 class EditorSession;
 class BulkEditCommands;
 
@@ -89,6 +90,7 @@ class MainWindow : public QMainWindow, public WindowPort {
     QAction* frames = nullptr;
     QMenu* user = nullptr;
     QAction* my_data = nullptr;
+    QAction* my_auctions = nullptr;
     QAction* my_bills = nullptr;
     QAction* my_messages = nullptr;
   };
@@ -110,6 +112,7 @@ class MainWindow : public QMainWindow, public WindowPort {
   TransferCommands* transferCommands() const;
   FileCommands* fileCommands() const;
   AccountCommands* accountCommands() const;
+  AuctionsCommands* auctionsCommands() const;
   BulkEditCommands* bulkEditCommands() const;
   // "Vorlagen...": opens the frames window (or brings it forward); the window while it is open.
   FramesWindow* openFrames();

@@ -92,7 +92,7 @@ void MainWindowTest::menus() {
                    u("-"), u("Ausgewählte Artikel bearbeiten..."),
                    u("Rückgängig: Sammelbearbeitung"), u("-"), u("Vorlagen...")}));
   QCOMPARE(captions(m.user),
-           QStringList({u("Meine Daten"), u("Meine Rechnungen"), u("Meine Nachrichten")}));
+           QStringList({u("Meine Daten"), u("Meine Auktionen"), u("Meine Rechnungen"), u("Meine Nachrichten")}));
 
   const std::pair<QAction*, const char*> keys[] = {
       {m.open, "Ctrl+F"},  {m.save, "Ctrl+S"},  {m.save_as, "Ctrl+U"},
