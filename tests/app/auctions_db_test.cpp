@@ -40,7 +40,7 @@ struct Window {
   MainWindow* w = nullptr;
   Window() {
     session::Deployment d = test_deployment();
-    d.web_url = std::string("http://") + host() + "/";
+    d.web_url = std::string("https://") + host() + "/";
     w = &f.open(service_config(), active_seller(), d);
   }
   app::AuctionsWindow* open() {
