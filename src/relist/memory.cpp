@@ -68,7 +68,7 @@ void RelistMemory::load() {
   if (path_.empty()) return;
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
-  const std::string bytes = store::detail::read_whole_file(path_);
+  const std::string bytes = store::detail::read_whole_file(path_, true);
   std::size_t start = 0;
   bool first = true;
   while (start < bytes.size()) {
@@ -138,7 +138,7 @@ void RelistMemory::write() const {
     out.write(std::string(kHeader) + "\n");
     for (const std::string& line : unread_) out.write(line + "\n");
     for (const Relisting& r : entries_) out.write(line_of(r) + "\n");
-  });
+  }, store::detail::Private{true});
 }
 
 std::size_t settle_intents(RelistMemory& memory, db::Connection& db, bool end_sessions) {
