@@ -178,7 +178,13 @@ std::string run_with_fault(int n, bool lasting, int* steps = nullptr) {
     bool boxed = false;
     const std::string seen = script(ws, boxed);
     healed = true;
-    ws.journal()->sync();  // space is back: the journal catches up
+    // Space is back: the journal catches up. A write the writer began before the disk healed
+    // may still fail once, so a few rounds are allowed, not one.
+    for (int round = 0; round < 50; ++round) {
+      ws.journal()->sync();
+      if (!ws.journal()->failing()) break;
+      ::usleep(100'000);
+    }
     const std::string line = text::format_int(taken.load()) + "\n" +
                              (ws.journal()->failing() ? "x" : "") + seen;
     const char* p = line.data();
